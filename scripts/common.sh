@@ -1,0 +1,22 @@
+# Shared by the scripts: finds the project, names its Wine prefix and builds a preset.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+export WINEPREFIX="$root/build/wine"
+export WINEDEBUG="${WINEDEBUG:--all}"
+# No installers for .NET and HTML, and no crash dialog that would wait for ever.
+export WINEDLLOVERRIDES='mscoree,mshtml=;winedbg.exe=d'
+
+# build_preset <preset> [<target>...]
+build_preset() {
+  local preset=$1
+  shift
+  [ -f "$root/build/$preset/build.ninja" ] || cmake -S "$root" --preset "$preset" >/dev/null
+  cmake --build "$root/build/$preset" ${1:+--target "$@"}
+}
+
+# Starts Wine's background processes apart from any test, whose output pipe they would hold open.
+start_wine() {
+  wineserver -p60 </dev/null >/dev/null 2>&1 || true
+  wine wineboot </dev/null >/dev/null 2>&1
+}

@@ -1,0 +1,29 @@
+#include "core/os.h"
+
+#include <io.h>
+#include <windows.h>
+
+#include <cerrno>
+
+uint32_t os_tick_count() { return GetTickCount(); }
+
+uint64_t os_system_time_ms() {
+  constexpr uint64_t kIntervalsPerMillisecond = 10000;
+  FILETIME now;
+  GetSystemTimeAsFileTime(&now);
+  return (uint64_t{now.dwHighDateTime} << 32 | now.dwLowDateTime) / kIntervalsPerMillisecond;
+}
+
+void os_sleep_ms(uint32_t milliseconds) { Sleep(milliseconds); }
+
+uint32_t os_last_error() { return GetLastError(); }
+
+void os_set_last_error(uint32_t error) { SetLastError(error); }
+
+void* os_thread_local_value(uint32_t index) { return TlsGetValue(index); }
+
+void os_write_stderr(std::string_view text) {
+  constexpr int kStandardError = 2;
+  while (_write(kStandardError, text.data(), static_cast<unsigned>(text.size())) < 0 && errno == EINTR) {
+  }
+}

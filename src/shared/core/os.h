@@ -1,0 +1,21 @@
+// The few system calls that code which otherwise only computes has to make.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+// Milliseconds since the system started. The count wraps: compare through a signed difference.
+uint32_t os_tick_count();
+
+// Milliseconds since 1601-01-01 UTC.
+uint64_t os_system_time_ms();
+
+void os_sleep_ms(uint32_t milliseconds);
+
+uint32_t os_last_error();
+void os_set_last_error(uint32_t error);
+
+void* os_thread_local_value(uint32_t index);
+
+// Writes to descriptor 2, past the stream's buffer.
+void os_write_stderr(std::string_view text);
