@@ -91,6 +91,15 @@ int PELMAR_GetSharedLibraryLoggingVersion(void);
 /* Connects the event log. The block is copied; until this call all records are dropped. */
 void PELMAR_SharedLibraryRegistrationCallbackV2(const pelmar_registration_block* block);
 
+/* Run-time switches
+ *
+ * Passes the host's switch arguments to the library: "-QELArgX<name>" turns a switch on and
+ * "-QELArgZ<name>" off; "-QELX<name>" and "-QELZ<name>" also warn of an unknown name. They override the
+ * variables QEL_GSW_<name> and the library's .gsw file, and are stored in those variables for child
+ * processes. `program` stands in for argv[0]; other arguments, and all behind "--", are ignored. The
+ * vector is neither changed nor kept. Only the first call acts, and only before initializeService. */
+void GSwitch_SORegistrationCallback(const char* program, int argc, char** argv);
+
 #ifdef __cplusplus
 }
 #endif
