@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 
-constexpr int kCopySourceEnded = -1;
+constexpr int kCopySourceEnded = -1;  // too early, or with an error
 constexpr int kCopyWriteFailed = -2;
 
 // Copies `count` bytes, or all that is left when `count` is negative. After an odd count one more byte is
