@@ -9,6 +9,64 @@
 extern "C" {
 #endif
 
+/* Packets
+ *
+ * All that the two sides exchange is a stream of packets: a header of little-endian words, bodyBytes bytes
+ * of body, and 0 to 3 bytes of padding up to a multiple of 4. The library ends each body with zero bytes up
+ * to a multiple of 4 and a zero word, and counts them in bodyBytes.
+ *
+ * A header may have any size from 32 to 128 bytes in steps of 4: missing words read as 0, further ones are
+ * skipped. Another size, or a negative bodyBytes, closes the connection.
+ */
+typedef struct STPPacketHeader {
+  int32_t headerBytes; /* where the body begins */
+  int32_t bodyBytes;
+  int32_t srcRN;       /* the routing number of the sending endpoint */
+  int32_t dstRN;       /* and of the receiving one */
+  int32_t tag;         /* counts the sender's packets, from 2; never 0 */
+  int32_t replyTo;     /* the request's tag in a reply, otherwise 0 */
+  int32_t type;        /* an stp_message_type */
+  int32_t id;          /* the receiver's number for the message; -1 in a reply and in a call by name */
+  int32_t flags;       /* stp_packet_flag bits */
+  int32_t callContext; /* the chain of calls that the packet belongs to: node id << 16 | sequence */
+  int32_t depth;       /* in that chain: the sender's own depth in a reply, one more in a request */
+} STPPacketHeader;
+
+enum {
+  STP_HEADER_BYTES = 44, /* as the library writes it */
+  STP_MIN_HEADER_BYTES = 32,
+  STP_MAX_HEADER_BYTES = 128,
+  STP_NO_ID = -1
+};
+
+enum stp_message_type {
+  STP_TYPE_REPLY = -1,
+  STP_TYPE_INVALID = 0,  /* never sent */
+  STP_TYPE_IGNORED = 4,  /* dropped on arrival */
+  STP_TYPE_SYNC = 5,     /* a marker without a body */
+  STP_TYPE_CHANNEL = 6,  /* refused with a warning */
+  STP_TYPE_CONTROL = 12, /* ASCII fields; the id is an stp_control_id */
+  STP_TYPE_COMMAND = 13, /* as STP_TYPE_ASCII, with the field "__action"; answered with "__ret" */
+  STP_TYPE_ASCII = 14,   /* the message's name, then ASCII fields */
+  STP_TYPE_BINARY = 15   /* tagged binary fields */
+};
+
+enum stp_packet_flag {
+  STP_FLAG_WANTS_REPLY = 0x1,
+  STP_FLAG_ONE_WAY = 0x2,         /* the sender does not wait */
+  STP_FLAG_HOLD_NESTED = 0x4,     /* a receiver that is waiting takes it only from its own chain of calls */
+  STP_FLAG_DELIVER_NESTED = 0x10, /* a receiver takes it even while it is waiting */
+  STP_FLAG_URGENT = 0x20,         /* set on some binary messages; no receiver looks at it */
+  STP_FLAG_EXCLUSIVE_WAIT = 0x40, /* until the reply comes, the sender holds back other chains' messages */
+  STP_FLAG_TAGGED = 0x200         /* binary body: low words first, and a size byte before each array */
+};
+
+enum stp_control_id {
+  CTL_MID_NEGOTIATE = 1, /* one-way: the sender's name, field names and the messages that it accepts */
+  CTL_MID_INTERFACE = 2, /* asks for the schema text of each message that the receiver accepts */
+  CTL_MID_SYNC = 3       /* one-way, without a body */
+};
+
 /* The event log
  *
  * The library writes records into ring buffers that the host owns, one for each thread. A record is a run
