@@ -11,11 +11,11 @@
 class KeepErrors : Pinned {
  public:
   ~KeepErrors() {
-    errno = _errno;
-    os_set_last_error(_lastError);
+    errno = _libraryError;
+    os_set_last_error(_systemError);
   }
 
  private:
-  uint32_t _lastError = os_last_error();
-  int _errno = errno;
+  uint32_t _systemError = os_last_error();
+  int _libraryError = errno;
 };
