@@ -1,0 +1,16 @@
+// Running another program to its end or in place of this one, and limiting this one's run time.
+#pragma once
+
+// Waits for the command and returns its exit code, or -1. The child shares the standard streams unless
+// `letters`, which may be null, holds a 'q'.
+int gen_spawn(const char* commandLine, const char* letters);
+inline int gen_system(const char* commandLine) { return gen_spawn(commandLine, ""); }
+
+// A new text in quotes, which the C run time reads back as the one argument `text`. Empty stays empty.
+char* gen_quote_arg(const char* text);
+
+// Searches for the program along PATH and hands it the null-terminated `argv`. Returns only on failure.
+int gen_execvp_quoted(const char* program, const char* const* argv);
+
+// Has the system end this process after so much user time. A refusal ends it at once.
+void gen_set_cpu_time_limit(int seconds);
