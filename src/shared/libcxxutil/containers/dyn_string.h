@@ -15,6 +15,7 @@ class DynString {
   explicit DynString(int capacity);
   explicit DynString(const char* text);
   DynString(const char* text, int limit);
+  explicit DynString(std::string_view bytes);
   explicit DynString(const UTString& text) : DynString(text.chars()) {}
   DynString(const DynString& other);
   DynString(DynString&& other) noexcept;
@@ -81,6 +82,7 @@ class DynString {
   int find(const char* text) const;
 
  private:
+  void swap(DynString& other);
   void grow(size_t extra);
   void appendBytes(std::string_view bytes);
   void cutAt(size_t end);

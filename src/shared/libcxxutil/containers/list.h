@@ -7,6 +7,7 @@
 
 #include "libcxxutil/containers/hook_allocated.h"
 #include "libcxxutil/containers/node_chain.h"
+#include "text/sort.h"
 
 using ListItem = uint64_t;
 
@@ -19,8 +20,6 @@ struct ListNode : HookAllocated {
 // The untyped core. Its destructor frees nothing, so it can also link nodes that the caller keeps.
 class ListBase : public NodeChain<ListNode> {
  public:
-  // `a` and `b` each point to a ListNode*.
-  using NodeComparison = int (*)(void* context, const void* a, const void* b);
   using ItemComparison = int (*)(ListItem a, ListItem b);
 
   // Adds a new node in front of `before`, or at the end when that is null.
@@ -45,7 +44,8 @@ class ListBase : public NodeChain<ListNode> {
   ListNode* findNode(ListItem item) const;
   ListNode* findIf(void* argument, bool (*predicate)(ListNode* node, void* argument)) const;
 
-  void sort(bool stable, void* context, NodeComparison compare);
+  // `compare` is given pointers to two ListNode*.
+  void sort(bool stable, void* context, GenCompareFunction compare);
 
   // Comparisons for sort: by the items' unsigned values, and by the ItemComparison given as the context.
   static int compareItems(void* context, const void* a, const void* b);

@@ -7,6 +7,7 @@
 #include "libcxxutil/containers/hook_allocated.h"
 #include "libcxxutil/containers/node_chain.h"
 #include "libcxxutil/containers/ut_string.h"
+#include "text/sort.h"
 
 struct StringListNode : HookAllocated {
   UTString text;
@@ -21,9 +22,6 @@ class StringList : private NodeChain<StringListNode> {
  public:
   using Node = StringListNode;
   using Iterator = NodeIterator<Node, textOf>;
-
-  // `a` and `b` each point to a UTString, which reads like a `const char*`. The context is null.
-  using Comparison = int (*)(void* context, const void* a, const void* b);
 
   StringList() = default;
   StringList(std::initializer_list<UTString> texts);
@@ -80,8 +78,9 @@ class StringList : private NodeChain<StringListNode> {
   Node* find(const char* text) const;
   Node* find(const UTString& text) const { return find(text.chars()); }
 
-  // With `unique`, one item is left of each run of equal ones.
-  void sort(bool stable, bool unique, Comparison compare);
+  // With `unique`, one item is left of each run of equal ones. `compare` is given pointers to two
+  // UTString, which also read as text pointers, so gen_strcmp_indirect serves.
+  void sort(bool stable, bool unique, GenCompareFunction compare);
 
   bool operator==(const StringList& other) const;
 };

@@ -114,10 +114,10 @@ class UTString {
   static int quotedLength(const char* bytes, int count);
 
  private:
-  // Gives the string a builder of its own, with `extra` more characters. Returns the old value when it
-  // had to move, which keeps a text inside it readable.
+  // Both return the old value when the string has moved: holding it keeps a text inside it readable.
+  // The first takes over a new block, the second makes the string writable and `extra` characters longer.
+  UTString replaceChars(char* chars);
   UTString makeUniqueBuilder(size_t extra = 0);
-  void splice(int position, int count, std::string_view text);
 
   char* _chars;
 };
