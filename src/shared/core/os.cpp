@@ -7,11 +7,11 @@
 
 uint32_t os_tick_count() { return GetTickCount(); }
 
-uint64_t os_system_time_ms() {
-  constexpr uint64_t kIntervalsPerMillisecond = 10000;
+uint64_t os_system_time_us() {
+  constexpr uint64_t kIntervalsPerMicrosecond = 10;
   FILETIME now;
   GetSystemTimeAsFileTime(&now);
-  return (uint64_t{now.dwHighDateTime} << 32 | now.dwLowDateTime) / kIntervalsPerMillisecond;
+  return (uint64_t{now.dwHighDateTime} << 32 | now.dwLowDateTime) / kIntervalsPerMicrosecond;
 }
 
 void os_sleep_ms(uint32_t milliseconds) { Sleep(milliseconds); }

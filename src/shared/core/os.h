@@ -7,8 +7,8 @@
 // Milliseconds since the system started. The count wraps: compare through a signed difference.
 uint32_t os_tick_count();
 
-// Milliseconds since 1601-01-01 UTC.
-uint64_t os_system_time_ms();
+// Microseconds since 1601-01-01 UTC.
+uint64_t os_system_time_us();
 
 void os_sleep_ms(uint32_t milliseconds);
 

@@ -10,17 +10,17 @@ namespace {
 uint32_t lastError = 0;
 
 template <typename Clock>
-uint64_t nowMs() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()).count();
+uint64_t nowUs() {
+  return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now().time_since_epoch()).count();
 }
 
 }  // namespace
 
-uint32_t os_tick_count() { return static_cast<uint32_t>(nowMs<std::chrono::steady_clock>()); }
+uint32_t os_tick_count() { return static_cast<uint32_t>(nowUs<std::chrono::steady_clock>() / 1000); }
 
-uint64_t os_system_time_ms() {
-  constexpr uint64_t kMillisecondsFrom1601To1970 = 11644473600000;
-  return nowMs<std::chrono::system_clock>() + kMillisecondsFrom1601To1970;
+uint64_t os_system_time_us() {
+  constexpr uint64_t kMicrosecondsFrom1601To1970 = 11644473600000000;
+  return nowUs<std::chrono::system_clock>() + kMicrosecondsFrom1601To1970;
 }
 
 void os_sleep_ms(uint32_t milliseconds) {
