@@ -1,0 +1,38 @@
+// The command lines that children are started with. A `char*` result is a new text for the caller.
+#pragma once
+
+#include <optional>
+
+#include "libcxxutil/containers/ut_string.h"
+
+// What the system is asked to start.
+struct Invocation {
+  UTString program;  // null: the first word of the line
+  UTString commandLine;
+  UTString dir;  // null: the current one
+};
+
+// A line that the child's C run time reads back as the null-terminated `argv`. A program without extension
+// gets ".exe", and a ".bat" script runs through COMSPEC.
+Invocation invocationOfArguments(const char* program, const char* const* argv);
+
+// The same for a command whose first word is the program; the rest stays as written. Nothing when there is
+// no such word.
+std::optional<Invocation> invocationOfCommand(const char* command);
+
+// The line is "cd <dir> ; <command>", or a command in which single quotes count as double ones.
+std::optional<Invocation> invocationOfCommandLine(const char* line);
+
+// Whether arguments with a '&' are quoted, as they are at first. Returns the old setting.
+bool ut_set_quote_ampersand(bool quote);
+
+// Turns runs in single quotes into runs in double quotes.
+char* ut_single_to_double_quotes(const char* text);
+
+bool ut_command_line_too_long(const char* text);
+
+// The line that has the command interpreter run `command`.
+char* ut_cmd_exe_command(const char* command);
+
+// Writes `text` into a new temporary script and returns its name, and the line that runs it. Null on failure.
+char* ut_write_cmd_script(const char* text, char** commandLine);

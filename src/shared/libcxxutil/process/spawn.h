@@ -1,0 +1,44 @@
+// Starting child processes. On success `pid` receives the child's handle, which the caller closes; when
+// `pid` is null it is closed at once. Nothing here prints.
+#pragma once
+
+#include <cstdint>
+
+#include "libcxxutil/process/process_handle.h"
+
+// Inheritable handles for the child. When all are null it gets the system's defaults.
+struct StandardHandles {
+  void* input = nullptr;
+  void* output = nullptr;
+  void* error = nullptr;
+};
+
+// A bare `program` is looked for along the system's search path; null takes it from the line. A null `dir`
+// or `environment` block is inherited. `creationFlags` are the system's.
+bool ut_create_process(const char* program, const char* commandLine, const char* dir, ProcessHandle* pid,
+                       const StandardHandles& handles, uint32_t creationFlags, const char* environment);
+
+// The child receives exactly the null-terminated `argv`; without one, just its own name.
+bool ut_spawnv(const char* program, const char* const* argv, const char* dir, ProcessHandle* pid,
+               const StandardHandles& handles, uint32_t creationFlags, const char* environment);
+bool ut_spawnv(const char* program, const char* const* argv, ProcessHandle* pid,
+               const StandardHandles& handles, uint32_t creationFlags);
+bool ut_spawnv(const char* program, ProcessHandle* pid, const StandardHandles& handles,
+               uint32_t creationFlags);
+
+// Takes the lines that invocationOfCommandLine does.
+bool ut_spawn_command_line(const char* commandLine, ProcessHandle* pid, const StandardHandles& handles,
+                           uint32_t creationFlags);
+
+// While set, a child that is to start detached gets a hidden console instead. Returns the old setting.
+bool ut_set_hide_console(bool hide);
+bool ut_get_hide_console();
+
+struct SpawnedProcess {
+  ProcessHandle handle = kNoProcess;
+  uint32_t processId = 0;
+  uint32_t threadId = 0;
+};
+
+// The child that was started last. Its handle may have been closed since.
+SpawnedProcess ut_last_spawned();
