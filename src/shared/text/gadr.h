@@ -28,6 +28,11 @@ inline bool gadr_is_mode_64bit() { return gadr_get_mode() == kGadr64Bit; }
 // Whether the mode is one of the two that calculate with the offset.
 inline bool isOffsetMode() { return gadr_is_mode_16bit() || gadr_is_mode_16bit_16seg(); }
 
+// The bits of gadr_to_u64() that the mode calculates with, and those that it compares. Only the segment
+// of the segmented mode is among the second but not the first.
+uint64_t arithmeticMask();
+uint64_t valueMask();
+
 // What names no mode is reported as an error, and gives "unknown" or the answer for the 32-bit mode.
 // The encoding is the one byte in which a mode travels.
 const char* adr_name_from_mode(int mode);

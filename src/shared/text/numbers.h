@@ -16,5 +16,8 @@ uint64_t gen_strtoull(const char* text, const char** end, int base);
 // Skips what may stand before a number: spaces, and the characters from backspace to carriage return.
 const char* skipNumberPadding(const char* text);
 
+// Whether the text begins with "0x" or "0X".
+bool hasHexPrefix(const char* text);
+
 // The smallest value stays as it is.
 int64_t gen_llabs(int64_t value);

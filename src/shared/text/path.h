@@ -2,11 +2,16 @@
 // '/' and '\' separate; a new text comes from the alloc hook and belongs to the caller.
 #pragma once
 
+#include <string_view>
+
 // The separator that joins and the canonical form write: '\' at first.
 char pathSeparator();
 
 // Ignores anything but '/' and '\'. Returns `separator`.
 char gen_set_path_separator(char separator);
+
+// What goes between `dir` and a name in it: that separator, or nothing when `dir` is empty or ends in one.
+std::string_view separatorAfter(std::string_view dir);
 
 // Begins with a separator, with any character and ':', or with a component "~".
 bool gen_path_is_absolute(const char* path);

@@ -2,6 +2,12 @@
 // into the argument. Null gives null, false or 0.
 #pragma once
 
+// Whether it begins with a letter and ':'.
+bool hasDrive(const char* path);
+
+// What follows the leading separators.
+const char* skipSeparators(const char* path);
+
 // What stands before the last separator or ':', or null when there is none. A root stays whole ("/", "C:",
 // "C:/").
 char* gen_path_dirname(const char* path);
