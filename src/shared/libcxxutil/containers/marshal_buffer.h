@@ -7,6 +7,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <utility>
 
 #include "core/memory.h"
@@ -135,7 +136,7 @@ class MarshalBuffer {
   int32_t remainingAt(int32_t offset) const { return offset >= 0 && offset < _end ? _end - offset : 0; }
   void putInteger(uint32_t value, int32_t size);
   uint32_t takeInteger(int32_t* offset, int32_t size) const;
-  Elements takeString(int32_t* offset) const;
+  std::string_view takeString(int32_t* offset) const;
   Elements takeElements(int32_t* offset, int32_t count, int32_t size) const;
   void convertElements(const Elements& stored, void* out, int32_t size) const;
 

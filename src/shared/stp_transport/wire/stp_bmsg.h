@@ -37,6 +37,11 @@ class STPBinary {
   uint32_t findTag(int32_t id);
   void seekField(int32_t id) { findTag(id); }
 
+  // For a run of fields with one id: how many there are, and a step that keeps each further search from
+  // passing again what lies before the cursor.
+  int32_t countFields(int32_t id);
+  void searchOnFromCursor() { _window.binNext = _buffer.readOffset(); }
+
   // An absent field reads as 0, null or zeros. Results are owned as MarshalBuffer's are.
   char* getStringCopy(int32_t id) { return valueOf(id).getStringCopy(); }
   const char* getStringRef(int32_t id) { return valueOf(id).getStringRef(); }
@@ -58,6 +63,7 @@ class STPBinary {
  private:
   void putTag(int32_t id, uint32_t format);
   void beginNested(int32_t* offset, int32_t id, uint32_t format);
+  bool rewindToWindow();
   MarshalBuffer& valueOf(int32_t id);
 
   MarshalBuffer& _buffer;

@@ -132,6 +132,7 @@ class STPMessage {
 
   explicit STPMessage(MarshalBuffer buffer, int32_t headerBytes);
 
+  char* roomForText(size_t bytes);
   void append(std::string_view text);
   void putName(std::string_view name);
 
@@ -139,6 +140,7 @@ class STPMessage {
   int32_t offsetOf(const char* position) const { return static_cast<int32_t>(position - _buffer.data()); }
   const char* endOfText() const { return at(_buffer.size()); }
   void setCursor(const char* position) { _buffer.setReadOffset(offsetOf(position)); }
+  void setScan(const char* position) { _ascii.scan = offsetOf(position); }
   void enterLevel(const char* opening, char bracket);
   int32_t enterArrayAt(const char* value);
   void leaveLevel(const char* closing, const AsciiLevel& saved);
