@@ -5,7 +5,6 @@
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
-#include <string_view>
 
 #include "core/memory.h"
 #include "core/scoped.h"

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -94,6 +95,7 @@ class STPSpecClass : public HookAllocated, Pinned {
 
   // The tables. The look-ups give STP_NO_ID, "" or null for what is not there.
 
+  std::span<const char* const> tagNames() const { return _protocol.tagNames; }
   int32_t receiveCount() const { return static_cast<int32_t>(_protocol.receiveTable.size()); }
   int32_t receiveMessageId(std::string_view name) const;
   const char* receiveMessageName(int32_t id) const;
