@@ -23,7 +23,7 @@ void waitForCompletionRoutine();
 
 struct SocketWatch {
   uintptr_t socket;
-  uint32_t wanted;  // of gen_fdset_flag
+  uint32_t wanted = 0;  // of gen_fdset_flag
   uint32_t ready = 0;
 };
 
