@@ -22,6 +22,8 @@ void os_set_last_error(uint32_t error) { SetLastError(error); }
 
 void* os_thread_local_value(uint32_t index) { return TlsGetValue(index); }
 
+void os_close_handle(void* handle) { CloseHandle(handle); }
+
 void os_write_stderr(std::string_view text) {
   constexpr int kStandardError = 2;
   while (_write(kStandardError, text.data(), static_cast<unsigned>(text.size())) < 0 && errno == EINTR) {

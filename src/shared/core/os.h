@@ -17,5 +17,7 @@ void os_set_last_error(uint32_t error);
 
 void* os_thread_local_value(uint32_t index);
 
+void os_close_handle(void* handle);
+
 // Writes to descriptor 2, past the stream's buffer.
 void os_write_stderr(std::string_view text);

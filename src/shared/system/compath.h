@@ -1,8 +1,9 @@
 // The viewpath's own ways to tidy a path in place. Only '/' separates. Both return their argument, and
-// report a path of more than 128 components, whose rest they leave as written.
+// report a path of more than 128 components, which they leave as written.
 #pragma once
 
-// Drops repeated and trailing separators, "." and each component that a ".." follows. Nothing left is ".".
+// Drops repeated and trailing separators, "." and each component that a ".." follows. A path of which
+// nothing is left becomes ".".
 char* V_compath(char* path);
 
 // The same for a path that begins with '/'; any other ends the process. Once an ordinary component has

@@ -4,12 +4,7 @@
 #include <memory>
 
 #include "core/memory.h"
-
-struct DirectorySearch;
-
-struct EndDirectorySearch {
-  void operator()(DirectorySearch* search) const;
-};
+#include "system/directory_search.h"
 
 // Releases what it holds when it goes, so gen_dir_close is only needed to do that sooner.
 struct gen_dir_iter {
@@ -27,7 +22,7 @@ struct gen_dir_iter {
   bool skip_vcs = false;   // the directories "CVS" and ".svn"
   GenPtr<char> extension;  // which a file must have, when given
 
-  std::unique_ptr<DirectorySearch, EndDirectorySearch> search;
+  std::unique_ptr<DirectorySearch> search;  // begun by the first read
 };
 
 // Starts with only skip_dots set. False when `dir` is not a directory.

@@ -1,8 +1,9 @@
 // Making directories, and removing files and directories. An int result is 0, or -1 with errno set.
 #pragma once
 
-// Makes one directory; gen_mkdir is content with one that exists. The platform has no use for `mode`.
-int gen_create_directory(const char* path, int mode);
+#include "system/plain_file.h"
+
+// gen_create_directory that is content with a directory that exists.
 int gen_mkdir(const char* path, int mode);
 
 // These make the missing parents too. For the second, a null or empty path needs no making.

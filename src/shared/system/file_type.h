@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstddef>
-#include <string>
 
 // 1 for a directory, 0 for anything else or nothing at all, -1 for a null or empty path.
 int gen_path_type(const char* path);
@@ -19,6 +18,3 @@ int gen_readlink_full(const char* path, char* buffer, size_t size);
 
 // Whether the path is a junction or a link to a directory.
 bool isDirectoryLink(const char* path);
-
-// The spelling in which the system accepts a directory: a root with a trailing separator, others without.
-std::string directorySpelling(const char* path);

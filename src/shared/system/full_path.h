@@ -2,11 +2,15 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 // Stays the library's, and is read once until gen_reset_cwd. When the system cannot tell, the
 // application-data directory stands in; without that either, the process ends.
 const char* gen_getcwd();
 void gen_reset_cwd();
+
+// The value of HOME. The first one that is found is kept, and stays the library's.
+const char* gen_home_dir();
 
 inline const char* gen_dot() { return "."; }
 
@@ -21,6 +25,9 @@ char* gen_fullpath(const char* path);
 
 // Whether the first `length` characters are a drive ("C:", "C:\") or a share ("\\server\share").
 bool gen_path_is_root(const char* path, size_t length);
+
+// The spelling in which the system accepts a directory: a root with a trailing separator, others without.
+std::string directorySpelling(const char* path);
 
 // Whether `path` is `dir` or lies below it, going by their canonical texts and ignoring case.
 bool gen_path_within(const char* path, const char* dir);

@@ -23,6 +23,9 @@ int V_plain_access(const char* path, int mode);
 int V_plain_chdir(const char* path);
 int V_plain_unlink(const char* path);
 
+// The platform has no use for `mode`.
+int gen_create_directory(const char* path, int mode);
+
 inline int gen_creat(const char* path, int mode) { return V_plain_creat(path, mode); }
 inline int gen_open(const char* path, int flags, int mode = 0) { return V_plain_open(path, flags, mode); }
 inline FILE* gen_fopen(const char* path, const char* mode) { return V_plain_fopen(path, mode); }

@@ -4,7 +4,5 @@
 // A new text, or null.
 char* gen_username();
 
-// The application-data directory, and the value of HOME. The first answer that is not null is kept, and
-// stays the library's.
+// The application-data directory. The first answer that is not null is kept, and stays the library's.
 const char* gen_appdata_dir();
-const char* gen_home_dir();

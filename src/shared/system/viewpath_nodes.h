@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/memory.h"
+#include "core/messages.h"
 
 enum ViewpathMode : int {
   kViewpathOff = 0,
@@ -52,6 +53,11 @@ bool viewpathHasPairs();
 
 // Whether QEL_VP_DEBUG asks to be told what viewpathing does.
 bool viewpathIsVerbose();
+
+template <typename... Arguments>
+void viewpathDebug(const char* format, Arguments... arguments) {
+  if (viewpathIsVerbose()) gen_info(format, arguments...);
+}
 
 // A copy of the path, with the top node in place of a leading "^" while viewpathing is active.
 GenPtr<char> expandTopNode(const char* path);

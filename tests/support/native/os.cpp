@@ -33,4 +33,6 @@ void os_set_last_error(uint32_t error) { lastError = error; }
 
 void* os_thread_local_value(uint32_t) { return nullptr; }
 
+void os_close_handle(void*) {}
+
 void os_write_stderr(std::string_view text) { (void)!write(STDERR_FILENO, text.data(), text.size()); }

@@ -1,0 +1,18 @@
+// The system's side of listing a directory. directory.h adds the paths and the filters.
+#pragma once
+
+#include <memory>
+
+class DirectorySearch {
+ public:
+  struct Entry {
+    const char* name = nullptr;  // valid until the next one is read; null at the end
+    bool isDirectory = false;
+  };
+
+  // A directory that cannot be read has no entries.
+  static std::unique_ptr<DirectorySearch> begin(const char* dir);
+
+  virtual ~DirectorySearch() = default;
+  virtual Entry next() = 0;
+};
