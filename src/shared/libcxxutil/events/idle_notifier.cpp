@@ -13,7 +13,7 @@ bool globalWasDestroyed = false;
 }  // namespace
 
 IdleNotifier::IdleNotifier(bool global) : _messageDrain(drainSocketMessages) {
-  gen_assert(!global || !globalNotifier, "!global || globalNotifier == 0", __FILE__, __LINE__, 0);
+  GEN_ASSERT_AS(!global || !globalNotifier, "!global || globalNotifier == 0");
   if (global) globalNotifier = this;
 }
 

@@ -121,8 +121,8 @@ void IdleNotifier::notifySocketActivity(int32_t timeoutMs, bool dispatch, bool d
 
 void IdleNotifier::makeSocketWindow() {
   _sockwin = createSocketWindow();
-  gen_assert(_sockwin, "_sockwin != NULL", __FILE__, __LINE__, 0);
-  gen_assert(!_created_sockwin, "_created_sockwin == (HWND)0xffffffff", __FILE__, __LINE__, 0);
+  GEN_ASSERT_AS(_sockwin, "_sockwin != NULL");
+  GEN_ASSERT_AS(!_created_sockwin, "_created_sockwin == (HWND)0xffffffff");
   _created_sockwin = _sockwin;
 }
 

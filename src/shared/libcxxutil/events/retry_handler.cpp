@@ -26,7 +26,7 @@ bool contains(const std::vector<RetryCondition*>& conditions, const RetryConditi
 }
 
 bool refuse(const char* reason) {
-  PELMAR_LogMessage("retryOp", reason);
+  PELMAR_LogMessage(kRetryChannel, reason);
   return false;
 }
 
@@ -98,7 +98,7 @@ void RetryHandler::setTimeToDie(int32_t seconds) {
 
 bool RetryHandler::isTimeToDie() {
   if (!isPastTimeToDie(ut_get_tick_count())) return false;
-  PELMAR_LogMessage("retryOp", "static bool RetryHandler::isTimeToDie(): Time limit expired");
+  PELMAR_LogMessage(kRetryChannel, "static bool RetryHandler::isTimeToDie(): Time limit expired");
   return true;
 }
 

@@ -12,6 +12,9 @@
 
 #include "core/scoped.h"
 
+// The event-log channel that tells why a wait was given up.
+constexpr const char* kRetryChannel = "retryOp";
+
 class RetryCondition {
  public:
   virtual ~RetryCondition() = default;

@@ -126,8 +126,8 @@ class STPSpecClass : public HookAllocated, Pinned {
 
   void logDirection(bool sending) const;
 
-  // Lets any process take the foreground window.
-  static void allowForeground();
+  // Lets any process take the foreground window. Returns how often that has failed so far.
+  static int32_t allowForeground();
 
   // Runs the message's handler and sends the reply. Returns false when the message has to be held.
   bool deliver(STPMessage& message, int32_t type, int32_t id);
@@ -160,27 +160,33 @@ class STPSpecClass : public HookAllocated, Pinned {
     UTString fmt;
   };
 
-  void makeTraceNames(const char* endpoints);
+  static constexpr STPStatus kNoTransport{"Attempted send on NULL transport.", STPCode::WrongState};
+
+  // One whole line in the log of that direction, if there is one.
+  void logLine(bool sending, const char* format, ...) const;
+
   STPStatus checkSend(const STPMessageDescriptor& entry) const;
   STPLog* sendLogFor(const STPMessageDescriptor& entry) const;
-  const PeerMessage* findOwnSendEntry(std::string_view name) const;
+  size_t sendIndexOf(std::string_view name) const;  // the table's size when there is none
 
   const STPMessageDescriptor* receiveEntry(int32_t type, int32_t id) const;
   void note(const char* format, const STPMessageDescriptor* entry, const STPMessage& message) const;
   void hold(STPMessage& message, const STPMessageDescriptor* entry);
-  void noteDelivered(const STPMessage& message, const STPMessageDescriptor* entry);
+  void finishDelayed(const STPMessage& message, const STPMessageDescriptor* entry);
   void handleAndReply(STPMessage& message, int32_t type, int32_t id);
   void runHandler(STPMessage& message, STPMessage* reply, int32_t type, int32_t id);
+  void runCommand(STPMessage& message, STPMessage* reply, int32_t id);
 
   STPMessage newControlMessage(stp_control_id id, int32_t flags) const;
   void handleControlMessage(STPMessage& message, STPMessage* reply, int32_t id);
   void handleNegotiate(STPMessage& message);
   void mergeTags(STPMessage& message);
   void mergeMessages(STPMessage& message);
-  void takeSchemas(STPMessage& reply);
+  STPMessageDescriptor& unknownMessage(std::string_view name);
+  void takeSchema(STPMessage& reply);
   void handleInterfaceRequest(STPMessage* reply);
   void handleSync();
-  bool awaitFlag(const bool& flag, RetryHandler* retry, STPStatus* status);
+  STPStatus awaitFlag(STPTransport& transport, const bool& flag, RetryHandler* retry);
 
   const STPProtocol _protocol;
   int32_t _refCount = 1;
@@ -194,6 +200,7 @@ class STPSpecClass : public HookAllocated, Pinned {
   bool _receivingUp = true;
   int32_t _callDepth = 0;
   int32_t _delayedCount = 0;
+  RefPtr<STPSpecClass> _heldMessagesReference;
   std::unique_ptr<RetryHandler> _retryHandler;
   bool _retryHandlerExplicit = false;
 

@@ -5,7 +5,8 @@
 #include <cstdint>
 
 #include "core/scoped.h"
-#include "stp_transport/wire/stp_message.h"
+#include "libcxxutil/containers/ref_ptr.h"
+#include "stp_transport/wire/stp_packet.h"
 
 class STPTransport;
 
@@ -77,5 +78,5 @@ class MessageDepthGuard : Pinned {
 
  private:
   const bool _raised;
-  STPTransport* const _transport;
+  const RefPtr<STPTransport> _transport;
 };

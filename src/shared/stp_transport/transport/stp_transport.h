@@ -7,6 +7,7 @@
 // its result in getStatus() and copies it to `status` when that is not null.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <list>
 #include <map>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "core/scoped.h"
+#include "libcxxutil/containers/hook_allocated.h"
 #include "libcxxutil/containers/list.h"
 #include "libcxxutil/events/retry_handler.h"
 #include "stp_transport/transport/byte_queue.h"
@@ -43,7 +45,7 @@ class ForwardingResolver {
   ~ForwardingResolver() = default;
 };
 
-class STPTransport : Pinned {
+class STPTransport : public HookAllocated, Pinned {
  public:
   static constexpr int32_t kDefaultBufferBytes = 0x8000;
 
@@ -176,6 +178,7 @@ class STPTransport : Pinned {
   void listenAndServe(int port, STPStatus* status);
 
   // Listening without a wait: once a read has found a client at the socket, tryAccept connects to it.
+  // Until then the socket is the transport's, and close() closes it.
   void startListenOnFD(SocketHandle listenSocket, STPStatus* status);
   bool tryAccept(bool closeListen, STPStatus* status);
 
@@ -187,7 +190,7 @@ class STPTransport : Pinned {
   void handleWrite(STPStatus* status = nullptr);
 
   // One wait over several transports, and one pass of each that is ready.
-  static void serviceFirst(int32_t milliseconds, const List<STPTransport>& transports, STPStatus* status);
+  static void serviceFirst(int32_t milliseconds, const List<STPTransport*>& transports, STPStatus* status);
 
   // Dotted texts that the transport owns; null when it is not connected or the query fails.
   // getPeerHostAddress gives this machine's own address in place of the loopback one.
@@ -214,26 +217,52 @@ class STPTransport : Pinned {
   void fail(STPCode code, const char* message) { _status = {message, code}; }
   void closeWithError(STPCode code, const char* message);
   void rejectInput();
+
+  // Resets the status, or fills it with the text for the state that the transport is in.
+  bool requireClosed(const char* whenConnected, const char* whenListening);
+
   void resetConnection();
 
   // Queues a packet with its padding. Closes the transport, and returns false, when it cannot hold more.
   bool appendOutput(std::span<const char> packet);
   bool notifyPeer() const;
   bool drainOutput(RetryHandler* retry);
-  template <typename Done>
-  void waitUntil(RetryHandler* retry, Done done);
 
-  // These add to `_input`. They return false after they have closed the transport with an error.
+  // Takes steps, at least one, until `isDone()`, an error in the status, or the handler's refusal.
+  template <typename Predicate>
+  void waitUntil(RetryHandler* retry, Predicate isDone, RetryCondition* condition = nullptr) {
+    const RetryScope wait(retry, condition);
+    do {
+      waitStep(retry);
+    } while (_status.ok() && !isDone() && (!retry || retry->retryOp()));
+  }
+
+  template <typename Predicate>
+  static std::unique_ptr<STPMessage> takeFirst(MessageQueue& queue, Predicate matches) {
+    const auto found = std::ranges::find_if(queue, [&](const auto& message) { return matches(*message); });
+    if (found == queue.end()) return nullptr;
+    std::unique_ptr<STPMessage> message = std::move(*found);
+    queue.erase(found);
+    return message;
+  }
+
+  // These add to `_input` and clear `_stalled`. They return false after they have closed the transport with
+  // an error.
   bool receiveFromPeer();
   bool receiveFromSocket();
 
   void serviceSocket(int32_t milliseconds);
   void dispatchDeferred();
-  bool dispatchNextPacket();
+  void dispatchNextPacket();
+
+  // These may move the message into a queue. They return false when that is the deferred list.
+  bool dispatch(STPMessage& message);
+  bool dispatchToListeners(STPMessage& message);
+
   void offerToAll(const ListenerKey& key, STPMessage& message);
   bool hasReplyAtDepthOf(const STPMessage& message) const;
 
-  // Queues a packet on `target`, and stops reading here while that holds too much.
+  // Queues a packet on `target`, and stops reading here while that holds too much. `_input` is untouched.
   void forwardPacket(STPTransport& target, std::span<const char> packet);
 
   // Frees the transports that this one blocks, or ends the blocking in both directions.
@@ -268,6 +297,7 @@ class STPTransport : Pinned {
   MessageQueue _replyQueue;
   MessageQueue _unsolicitedQueue;
   MessageQueue _deferredList;
+  uint32_t _deferrals = 0;  // counts the additions to that list
   std::vector<int32_t> _awaitedTags;
   std::multiset<std::pair<int32_t, int32_t>> _syncList;
 

@@ -1,0 +1,57 @@
+#include "stp_transport/transport/byte_queue.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/memory.h"
+
+namespace {
+
+// What an empty queue may keep: 4 MiB and the largest header.
+constexpr int32_t kLargestIdleCapacity = 0x400080;
+
+}  // namespace
+
+ByteQueue::ByteQueue(int32_t initialCapacity) : _initialCapacity(std::max(initialCapacity, 1)) {
+  moveToNewBlock(_initialCapacity);
+}
+
+ByteQueue::~ByteQueue() { gen_alloc_hooks.free(data); }
+
+std::span<char> ByteQueue::room(int64_t needed) {
+  if (needed > capacity - offset - length) {
+    if (needed > INT32_MAX - length) return {};
+    const int64_t generous = needed + 2 * int64_t{length} + _initialCapacity;
+    moveToNewBlock(static_cast<int32_t>(std::min<int64_t>(generous, INT32_MAX)));
+  }
+  return {data + offset + length, data + capacity};
+}
+
+bool ByteQueue::append(std::span<const char> more, int64_t paddedLength) {
+  const std::span<char> target = room(paddedLength);
+  if (std::ssize(target) < paddedLength) return false;
+  std::memcpy(target.data(), more.data(), more.size());
+  std::fill(target.data() + more.size(), target.data() + paddedLength, 0);
+  length += static_cast<int32_t>(paddedLength);
+  return true;
+}
+
+void ByteQueue::drop(int32_t count) {
+  offset += count;
+  length -= count;
+  if (!empty()) return;
+  offset = 0;
+  if (capacity > kLargestIdleCapacity) moveToNewBlock(kLargestIdleCapacity);
+}
+
+void ByteQueue::reset() {
+  offset = length = 0;
+  if (capacity != _initialCapacity) moveToNewBlock(_initialCapacity);
+}
+
+void ByteQueue::moveToNewBlock(int32_t newCapacity) {
+  const GenPtr<char> old(std::exchange(data, gen_alloc_array<char>(newCapacity)));
+  if (!empty()) std::memcpy(data, old.get() + offset, length);
+  offset = 0;
+  capacity = newCapacity;
+}

@@ -1,0 +1,137 @@
+// Handing messages to their listeners, and holding those that may not be delivered yet.
+#include <algorithm>
+#include <iterator>
+
+#include "core/messages.h"
+#include "libcxxutil/containers/ref_ptr.h"
+#include "stp_transport/transport/call_context.h"
+#include "stp_transport/transport/stp_transport.h"
+
+namespace {
+
+// Deeper than this, every message waits for the calls to unwind. So no peer can exhaust the stack.
+constexpr int32_t kMaxMessageDepth = 256;
+
+bool deliveriesAreSuspended() { return isInSend() || messageDepth() >= kMaxMessageDepth; }
+
+// Depths are compared in 16 bits.
+uint16_t shortDepth(int32_t depth) { return static_cast<uint16_t>(depth); }
+
+ListenerKey keyOf(const STPMessage& message) {
+  return {message.header().srcRN, message.header().dstRN, message.header().type};
+}
+
+}  // namespace
+
+void STPTransport::addMessageListener(int32_t srcRN, int32_t dstRN, ResponseListener* listener,
+                                      int32_t type) {
+  if (listener) _listeners.emplace(ListenerKey{srcRN, dstRN, type}, listener);
+}
+
+void STPTransport::removeMessageListener(ResponseListener* listener) {
+  std::erase_if(_listeners, [listener](const auto& entry) { return entry.second == listener; });
+}
+
+void STPTransport::dispatchMessage(STPMessage&& message) {
+  const RefPtr<STPTransport> keepAlive(this);
+  dispatch(message);
+}
+
+bool STPTransport::dispatch(STPMessage& message) {
+  const STPPacketHeader& header = message.header();
+  switch (header.type) {
+    case STP_TYPE_IGNORED:
+      return true;
+    case STP_TYPE_SYNC:
+      _syncList.emplace(header.srcRN, header.dstRN);
+      return true;
+    case STP_TYPE_CHANNEL:
+      gen_warning("Channels are not supported.");
+      return true;
+    default:
+      return dispatchToListeners(message);
+  }
+}
+
+bool STPTransport::dispatchToListeners(STPMessage& message) {
+  const int32_t replyTo = message.header().replyTo;
+  const bool awaited = std::ranges::find(_awaitedTags, replyTo) != _awaitedTags.end();
+  const auto [first, last] = _listeners.equal_range(keyOf(message));
+  const auto listenerCount = std::distance(first, last);
+
+  if (listenerCount > 1) {
+    offerToAll(keyOf(message), message);
+  } else if (listenerCount == 1 && !first->second->handleMessage(message, /*soleListener=*/!awaited)) {
+    _deferredList.push_back(std::make_unique<STPMessage>(std::move(message)));
+    ++_deferrals;
+    return false;
+  }
+  if (listenerCount == 0 || awaited) {
+    MessageQueue& queue = replyTo != 0 ? _replyQueue : _unsolicitedQueue;
+    queue.push_back(std::make_unique<STPMessage>(std::move(message)));
+  }
+  return true;
+}
+
+void STPTransport::offerToAll(const ListenerKey& key, STPMessage& message) {
+  const auto registered = [&] {
+    std::vector<ResponseListener*> listeners;
+    for (auto [entry, last] = _listeners.equal_range(key); entry != last; ++entry) {
+      listeners.push_back(entry->second);
+    }
+    return listeners;
+  };
+  // A handler may remove, and destroy, the listeners after it.
+  for (ResponseListener* listener : registered()) {
+    if (std::ranges::count(registered(), listener) > 0) listener->handleMessage(message, false);
+  }
+}
+
+bool STPTransport::takeQueuedMessage(int32_t srcRN, int32_t dstRN, int32_t type) {
+  const ListenerKey key{srcRN, dstRN, type};
+  const std::unique_ptr<STPMessage> message =
+      takeFirst(_unsolicitedQueue, [&key](const STPMessage& queued) { return keyOf(queued) == key; });
+  if (message) dispatchMessage(std::move(*message));
+  return message != nullptr;
+}
+
+void STPTransport::dispatchDeferred() {
+  if (deliveriesAreSuspended()) return;
+
+  // A listener may refuse what the rules allow, so refusals are counted lest the walk never end.
+  for (size_t refusals = 0; refusals < _deferredList.size();) {
+    const std::unique_ptr<STPMessage> message =
+        takeFirst(_deferredList, [this](const STPMessage& held) { return isDeliverable(held); });
+    if (!message) return;
+    if (!dispatch(*message)) ++refusals;
+  }
+}
+
+void STPTransport::discardDeferredMessages(int32_t srcRN, int32_t dstRN) {
+  _deferredList.remove_if(
+      [=](const auto& held) { return held->header().srcRN == srcRN && held->header().dstRN == dstRN; });
+}
+
+bool STPTransport::isDeliverable(const STPMessage& message) const {
+  const STPPacketHeader& header = message.header();
+  if (deliveriesAreSuspended()) return false;
+  if (!isInMessage() || header.replyTo != 0) return true;
+
+  // The waiter takes its reply before it sees what the peer sent after that.
+  if (hasReplyAtDepthOf(message)) return false;
+
+  if (header.flags & STP_FLAG_DELIVER_NESTED) return true;
+  if (!(header.flags & STP_FLAG_HOLD_NESTED) && !isInExclusiveWait()) return true;
+
+  const STPCallContext waiting = currentContext();
+  return hasCallContext() && header.callContext == waiting.chain() &&
+         shortDepth(waiting.depth) < shortDepth(header.depth);
+}
+
+bool STPTransport::hasReplyAtDepthOf(const STPMessage& message) const {
+  const STPPacketHeader& header = message.header();
+  return std::ranges::any_of(_replyQueue, [&header](const auto& reply) {
+    return reply->header().srcRN == header.srcRN &&
+           shortDepth(reply->header().depth) == shortDepth(header.depth);
+  });
+}

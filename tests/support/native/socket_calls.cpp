@@ -1,0 +1,21 @@
+// Natively only direct connections run, so the socket calls that they share code with just fail.
+#include "stp_transport/transport/socket_calls.h"
+
+void os_sockets_start() {}
+
+void os_sockets_stop() {}
+
+int os_socket_error() {
+  constexpr int kNotInitialised = 10093;
+  return kNotInitialised;
+}
+
+bool os_socket_shutdown(SocketHandle) { return false; }
+
+bool os_socket_close(SocketHandle) { return false; }
+
+int os_socket_send(SocketHandle, std::span<const char>) { return -1; }
+
+int os_socket_receive(SocketHandle, std::span<char>) { return -1; }
+
+std::optional<SocketReadiness> os_socket_wait(SocketHandle, bool, int32_t) { return std::nullopt; }
