@@ -1,4 +1,21 @@
-/* What a debug host needs to use sam3flash.dll. */
+/* What a debug host needs to use sam3flash.dll.
+ *
+ * The host loads the library into its own process and exchanges packets with the flash driver service inside
+ * it. Each side appends packets to a write buffer of its own and calls the other's notify function, which
+ * copies them out. The library starts no thread and takes no lock: make all calls from one thread. It calls
+ * the host only from inside one of the host's own calls.
+ *
+ * The order of calls:
+ *
+ *   optional    PELMAR_SharedLibraryRegistrationCallbackV2 and GSwitch_SORegistrationCallback
+ *   open        initializeService
+ *   negotiate   queue the host's CTL_MID_NEGOTIATE, then call negotiate, and read the service's
+ *   work        queue a request and call the service's notify function or driveIdle; the reply has been
+ *               handed to the host's notify function when that call returns
+ *   close       shutdownService
+ *
+ * examples/debug_host.c does all of it.
+ */
 #ifndef SAM3FLASH_SAM3FLASH_H
 #define SAM3FLASH_SAM3FLASH_H
 
@@ -66,6 +83,68 @@ enum stp_control_id {
   CTL_MID_INTERFACE = 2, /* asks for the schema text of each message that the receiver accepts */
   CTL_MID_SYNC = 3       /* one-way, without a body */
 };
+
+/* Bodies
+ *
+ * Control messages and the FlashDriver protocol have ASCII bodies: fields "name:value", each followed by a
+ * blank. A request goes from SAM3FLASH_HOST_RN to SAM3FLASH_SERVICE_RN with STP_TYPE_ASCII and
+ * STP_FLAG_WANTS_REPLY, and begins with the operation's name. A field that is left out reads as 0 or null.
+ *
+ *   number     block:0x1f                 decimal is read as well
+ *   string     option:"a \"b\"\n"         or the word null
+ *   address    base:{ 0x000080000  }
+ *   array      buffer:{ count:0x2 data:(0x2 )[ 0x1 0xff  ]  }
+ *   error      einfo:{ id:0x5 str:"why"  }   id 0 is success; filled only when einfo_set is not 0
+ *
+ * A negotiation lists the messages that its sender accepts, sorted by name, with the ids that it wants them
+ * sent under. The host lists the host functions that a driver may call:
+ *
+ *   name:host vstamp:"1" flags:0x0 tags:(0x0 )[  ] msgs:(0x1 )[ { id:0x0 name:get_ti flags:0x1  }  ]
+ *
+ * The service lists its 18 operations, and names the fields of each in its reply to CTL_MID_INTERFACE.
+ */
+enum { SAM3FLASH_HOST_RN = 1, SAM3FLASH_SERVICE_RN = 2 };
+
+/* Connections
+ *
+ * A write buffer is four variables: `length` bytes wait at `data + offset`, in a block of `capacity` bytes.
+ * The reader copies all of them and sets `offset` and `length` to 0. They may end in the middle of a packet.
+ * `data` changes when the buffer grows, so read it afresh each time.
+ */
+#define SAM3FLASH_SERVICE_NAME "sam3Flash_so"
+
+typedef void (*sam3flash_callback)(int32_t argument);
+
+/* Opens a connection, and returns its id, from 1 up. The result is -1 for an unknown service name, or when
+ * the name or one of the addresses is NULL; the out-parameters then mean nothing.
+ *
+ * The host's four variables must stay where they are until shutdownService; the capacity is never read.
+ * `hostNotify` is called after each packet that the service queues. `hostDrive` is called when driveIdle
+ * leaves output unread, and again and again while a driver waits for the reply to a host function, which it
+ * does for at most ten seconds. Either may be NULL, and both may call back into the library.
+ *
+ * The six out-parameters receive the service's own variables, and the function that makes it read the
+ * host's. `libraryPath` is the path by which the library was loaded, and names it in its messages. */
+int initializeService(const char* serviceName, int32_t* hostWriteOffset, int32_t* hostWriteLength,
+                      int32_t* hostWriteCapacity, char** hostWriteData, sam3flash_callback hostNotify,
+                      int32_t hostNotifyArg, int32_t** serviceWriteOffset, int32_t** serviceWriteLength,
+                      int32_t** serviceWriteCapacity, char*** serviceWriteData,
+                      sam3flash_callback* serviceNotify, int32_t* serviceNotifyArg,
+                      sam3flash_callback hostDrive, int32_t hostDriveArg, const char* libraryPath);
+
+/* Sends the service's negotiation and takes the host's. Returns 1, or 0 for an unknown or broken connection.
+ *
+ * Queue the host's CTL_MID_NEGOTIATE first, or at the latest inside `hostNotify`: until it has come, this
+ * call DOES NOT RETURN. */
+int negotiate(int connectionId);
+
+/* Does nothing unless the host has queued bytes. Otherwise handles them, as the service's notify function
+ * does, and then calls `hostDrive` if the host has left any output unread. */
+void driveIdle(int connectionId);
+
+/* Ends the connection. From here on the library neither reads the host's variables nor calls its functions,
+ * and the host must not touch the service's variables. Once no connection is left, ids start again at 1. */
+void shutdownService(int connectionId);
 
 /* The event log
  *
