@@ -56,6 +56,10 @@ void PELMAR_ScopeExitV(pelmar_scope* scope, const char* format, va_list args);
 class TraceScope : Pinned {
  public:
   explicit TraceScope(const char* text) { PELMAR_ScopeEnter(&pelmar_stack_scope, text); }
+  template <typename First, typename... Rest>
+  TraceScope(const char* format, First first, Rest... rest) {
+    PELMAR_ScopeEnterF(&pelmar_stack_scope, format, first, rest...);
+  }
   ~TraceScope() { PELMAR_ScopeExit(&pelmar_stack_scope); }
 };
 
