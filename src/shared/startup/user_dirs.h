@@ -8,6 +8,5 @@ const char* gen_getuserconfigdir(bool create, char** error);
 // Its subdirectory for this major version.
 const char* gen_getuserversionconfigdir(bool create, char** error);
 
-// Replaces the directory; null brings back the one in the application data. Paths returned before are no
-// longer valid.
+// Replaces the directory; after null it is looked for again. Paths returned before are no longer valid.
 void gen_set_user_config_dir(const char* dir);

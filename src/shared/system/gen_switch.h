@@ -53,7 +53,7 @@ bool gen_switch_set_by_name(const char* name, bool value, bool acceptUnregistere
 // The registered record of a name, or null.
 GSwitch* gen_switch_lookup(const char* name);
 
-// Adds the number of switches to *count, which the caller has set to 0. The caller frees the array.
-void gen_switch_get_all(int* count, GSwitch*** switches);
+// Adds the number of switches to a count that the caller has set to 0. The caller frees the array.
+void gen_switch_get_all(int* num_switches, GSwitch*** switches);
 
 const char* gen_switch_source_name(const GSwitch* gsw);

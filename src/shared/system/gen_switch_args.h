@@ -9,6 +9,9 @@
 // removes them from the vector. Only the first call acts.
 void gen_switch_init_args(int* argc, char** argv);
 
+// Keeps a setting for libraries loaded later, and puts it into the environment for child processes.
+void gen_switch_record_arg(const char* name, bool value);
+
 // The settings to hand on, oldest first.
 const std::vector<std::string>& gen_switch_get_recorded_args();
 

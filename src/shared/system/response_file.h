@@ -14,5 +14,6 @@ char** gen_expand_response_files(char** argv, int argc, int* newArgc);
 char** gen_expand_atat(const char* path, char** argv, int* index, int* argc);
 
 // When the null-terminated vector takes `limit` characters or more, writes it to a temporary file and
-// leaves only a new "@@" argument in it. Ends the process when the file cannot be written.
+// leaves only a new "@@" argument in it. Ends the process when the file cannot be written. A vector with a
+// line break in it stays as it is, since the file would turn that argument into two.
 void gen_make_response_file(char** argv, size_t limit);
