@@ -36,8 +36,6 @@ int findMode(Predicate matches, const char* error) {
   return kGadr32Bit;
 }
 
-uint64_t activeBits(const gadr* a) { return gadr_to_u64(a) & arithmeticMask(); }
-
 bool fitsMode(const gadr* a) {
   if (gadr_is_mode_64bit() || gadr_to_u64(a) == kNoAddress) return true;
   return a->high == 0 && (!gadr_is_mode_16bit() || segmentOf(a) == 0 || a->low == UINT32_MAX);
