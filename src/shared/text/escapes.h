@@ -20,6 +20,6 @@ char escapeLetter(char c);
 char* gen_c_escape_quote(const char* text, char quote, bool controls);
 char* gen_c_escape(const char* text);
 
-// Drops every `quote` that is not the result of decoding an escape. Null for null.
+// Drops every `quote` except those that a decoded escape gives. Null for null.
 char* gen_c_unescape_strip(const char* text, char quote, bool decode);
 char* gen_c_unescape(const char* text);

@@ -54,12 +54,13 @@ constexpr void gadr_set_invalid(gadr* a) { gadr_from_u64(a, kNoAddress); }
 constexpr uint16_t offsetOf(const gadr* a) { return static_cast<uint16_t>(a->low); }
 constexpr uint16_t segmentOf(const gadr* a) { return static_cast<uint16_t>(a->low >> 16); }
 
+// The bits of the address that the mode calculates with.
 inline uint64_t activeBits(const gadr* a) { return gadr_to_u64(a) & arithmeticMask(); }
 
 // In the 64-bit mode, fills a high word of 0 with the top bit of the low word.
 void gadr_sign_extend(gadr* a);
 
-// An address is invalid when the bits that the mode calculates with are all ones.
+// An address is invalid when its active bits are all ones.
 bool gadr_is_invalid(const gadr* a);
 bool gadr_is_valid(const gadr* a);
 bool gadr_is_zero(const gadr* a);
