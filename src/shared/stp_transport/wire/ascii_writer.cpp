@@ -2,6 +2,7 @@
 
 #include "stp_transport/wire/hex_number.h"
 #include "stp_transport/wire/stp_message.h"
+#include "text/quotes.h"
 
 namespace {
 
@@ -66,14 +67,9 @@ void STPMessage::putQuotedString(const char* text) {
     return;
   }
   const std::string_view characters = text;
-  append("\"");
-  char* out = roomForText(2 * characters.size());
-  for (const char c : characters) {
-    if (c == '\n' || c == '"' || c == '\\') *out++ = '\\';
-    *out++ = c == '\n' ? 'n' : c;
-  }
-  _buffer.commit(out);
-  append("\" ");
+  char* out = roomForText(quotedSize(characters, LineFeeds::Escaped));
+  _buffer.commit(writeQuoted(out, characters, LineFeeds::Escaped));
+  append(" ");
 }
 
 void STPMessage::putRawQuoted(const char* text) {
