@@ -48,12 +48,12 @@ struct Caches {
 
 Caches& caches() { return processWide<Caches>(); }
 
-// Null for a type that does not exist, of which `caller` warns once.
-Install* installOf(InstallType type, const char* caller, bool* warned) {
+// Null for a type that does not exist, with `warning` the first time.
+Install* installOf(InstallType type, const char* warning, bool* warned) {
   if (type == InstallType::Tools) return &caches().tools;
   if (type == InstallType::SecondTools) return &caches().secondTools;
   if (type == InstallType::Ide) return &caches().ide;
-  if (!std::exchange(*warned, true)) gen_warning("%s(): Unsupported install type", caller);
+  if (!std::exchange(*warned, true)) gen_warning("%s", warning);
   return nullptr;
 }
 
@@ -87,7 +87,7 @@ void warnOfMissingProgdir() {
 
 const char* gen_getinstalldir(InstallType type) {
   static bool warned = false;
-  Install* install = installOf(type, __func__, &warned);
+  Install* install = installOf(type, "gen_getinstalldir(): Unsupported install type", &warned);
   if (!install) return nullptr;
   if (install->dir) return install->dir.get();
 
@@ -107,13 +107,13 @@ const char* gen_getinstalldir(InstallType type) {
 
 const char* gen_getinstallconfigdir(InstallType type) {
   static bool warned = false;
-  Install* install = installOf(type, __func__, &warned);
+  Install* install = installOf(type, "gen_getinstallconfigdir(): Unsupported install type", &warned);
   return install ? derivedDir(install->configDir, type, kConfig) : nullptr;
 }
 
 const char* gen_getsitedefaultconfigdir(InstallType type) {
   static bool warned = false;
-  Install* install = installOf(type, __func__, &warned);
+  Install* install = installOf(type, "gen_getsitedefaultconfigdir(): Unsupported install type", &warned);
   return install ? derivedDir(install->defaultsDir, type, kDefaults) : nullptr;
 }
 
