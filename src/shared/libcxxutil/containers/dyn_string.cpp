@@ -5,14 +5,13 @@
 #include <cstring>
 #include <utility>
 
+#include "text/characters.h"
+#include "text/inspect.h"
+
 namespace {
 
-constexpr std::string_view kBlanks = " \t";
-
 // At most `limit` characters of `text`, up to its NUL.
-std::string_view prefixOf(const char* text, int limit) {
-  return text && limit > 0 ? std::string_view(text, strnlen(text, limit)) : "";
-}
+std::string_view prefixOf(const char* text, int limit) { return viewOf(text, std::max(limit, 0)); }
 
 int unlimitedIfMinusOne(int limit) { return limit == -1 ? INT_MAX : limit; }
 
@@ -112,14 +111,16 @@ bool DynString::needsQuotes(const char* text, int limit) {
 
 void DynString::advance(int count) { _cursor += std::clamp(count, 0, length()); }
 
-void DynString::skipLeadingBlanks() { _cursor += std::min(view().find_first_not_of(kBlanks), view().size()); }
+void DynString::skipLeadingBlanks() {
+  while (gen_isblank(firstChar())) advanceOne();
+}
 
 void DynString::chop() {
   if (!empty()) cutAt(_end - 1);
 }
 
 void DynString::trimTrailingBlanks() {
-  while (kBlanks.find(lastChar()) != std::string_view::npos) chop();
+  while (gen_isblank(lastChar())) chop();
 }
 
 std::string_view DynString::range(int position, int count) const {

@@ -1,9 +1,10 @@
 #include "libcxxutil/containers/string_list.h"
 
 #include <algorithm>
-#include <cstring>
 #include <utility>
 #include <vector>
+
+#include "text/inspect.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ void StringList::split(const UTString& delimiters, const UTString& text) {
 
 void StringList::join(const char* separator, UTString* out) const {
   if (empty() || !out) return;
-  const std::string_view between = separator ? separator : "";
+  const std::string_view between = viewOf(separator);
   const bool continues = !out->empty();
   size_t size = between.size() * (continues ? count() : count() - 1);
   for (const UTString& text : *this) size += text.length();

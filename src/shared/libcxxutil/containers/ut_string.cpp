@@ -9,6 +9,7 @@
 
 #include "core/exit.h"
 #include "core/memory.h"
+#include "text/inspect.h"
 
 namespace {
 
@@ -74,12 +75,10 @@ void setEnd(char* chars, char* end) {
   *end = '\0';
 }
 
-std::string_view viewOf(const char* text) { return text ? text : std::string_view(); }
-
 }  // namespace
 
 UTString::UTString() : _chars(share(nullString.chars)) {}
-UTString::UTString(const char* text) : UTString(viewOf(text)) {}
+UTString::UTString(const char* text) : _chars(newCopy(text, viewOf(text).size())) {}
 UTString::UTString(const char* bytes, int count) : _chars(newCopy(bytes, std::max(count, 0))) {}
 UTString::UTString(std::string_view text) : _chars(newCopy(text.data(), text.size())) {}
 UTString::UTString(const UTString& other) : _chars(share(other._chars)) {}

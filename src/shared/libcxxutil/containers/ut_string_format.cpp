@@ -5,22 +5,16 @@
 
 #include "core/format.h"
 #include "libcxxutil/containers/ut_string.h"
+#include "text/inspect.h"
+#include "text/quotes.h"
 
 namespace {
 
-bool needsBackslash(char c) { return c == '\\' || c == '"'; }
-
-int lengthOf(const char* text) { return text ? static_cast<int>(std::strlen(text)) : 0; }
+int lengthOf(const char* text) { return static_cast<int>(viewOf(text).size()); }
 
 UTString quoted(const char* bytes, int count) {
   UTString result;
-  char* cursor = result.reserve(UTString::quotedLength(bytes, count));
-  *cursor++ = '"';
-  for (const char c : std::string_view(bytes, count)) {
-    if (needsBackslash(c)) *cursor++ = '\\';
-    *cursor++ = c;
-  }
-  *cursor = '"';
+  writeQuoted(result.reserve(UTString::quotedLength(bytes, count)), std::string_view(bytes, count));
   return result;
 }
 
@@ -38,12 +32,11 @@ size_t findBreak(std::string_view text, int room) {
 }  // namespace
 
 bool UTString::needsQuoting(const char* bytes, int count) {
-  if (!bytes || count <= 0) return false;
-  return std::string_view(bytes, strnlen(bytes, count)).find_first_of(" \"'") != std::string_view::npos;
+  return count > 0 && viewOf(bytes, count).find_first_of(" \"'") != std::string_view::npos;
 }
 
 int UTString::quotedLength(const char* bytes, int count) {
-  return count + 2 + static_cast<int>(std::count_if(bytes, bytes + count, needsBackslash));
+  return static_cast<int>(quotedSize(std::string_view(bytes, count)));
 }
 
 void UTString::assignQuoted(const char* bytes, int count) {
