@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "libcxxutil/process/command_line.h"
 #include "libcxxutil/process/process_handle.h"
 
 // Inheritable handles for the child. When all are null it gets the system's defaults.
@@ -17,6 +18,8 @@ struct StandardHandles {
 // or `environment` block is inherited. `creationFlags` are the system's.
 bool ut_create_process(const char* program, const char* commandLine, const char* dir, ProcessHandle* pid,
                        const StandardHandles& handles, uint32_t creationFlags, const char* environment);
+bool spawnInvocation(const Invocation& invocation, ProcessHandle* pid, const StandardHandles& handles,
+                     uint32_t creationFlags, const char* environment = nullptr);
 
 // The child receives exactly the null-terminated `argv`; without one, just its own name.
 bool ut_spawnv(const char* program, const char* const* argv, const char* dir, ProcessHandle* pid,

@@ -3,15 +3,15 @@
 
 #include <memory>
 #include <optional>
+#include <string_view>
 
 #include "core/scoped.h"
 #include "libcxxutil/containers/marshal_buffer.h"
 #include "libcxxutil/containers/string_list.h"
 #include "libcxxutil/process/argument_vector.h"
+#include "libcxxutil/process/output_reader.h"
 #include "libcxxutil/process/pipe_stream.h"
 #include "libcxxutil/process/process_handle.h"
-
-class OutputReader;
 
 // Set it up, execute it, then pump or wait until it has finished: the child has ended and its captured
 // outputs are closed. Both outputs are read in every wait, so neither can fill up and block the child.
@@ -70,8 +70,8 @@ class UTCommand : Pinned {
   // Ends the outstanding reads and keeps what they have brought.
   void finishReads();
 
-  // Leaves the output pipes to the caller from now on.
-  void stopCapture();
+  // Leaves the output pipes to the caller from now on, except while writeInput has to wait.
+  void stopCapture() { setCapturing(false); }
 
   // The exit code will be 0. False when no child runs.
   bool kill();
@@ -109,8 +109,12 @@ class UTCommand : Pinned {
   UTPipeStream* getStderrPipe() const { return _stderr_handle.get(); }
 
  private:
+  bool spawn();
+  void closeChild();
   void step(int ms, void* alsoAwaited);
-  void noteExit();
+  void keepOutput(std::string_view output, std::string_view errors);
+  void setCapturing(bool on);
+  void pollChild();
   char* readLine(MarshalBuffer& buffer, int ms);
   char* readLineOrRest(MarshalBuffer& buffer, int ms);
 
@@ -131,6 +135,7 @@ class UTCommand : Pinned {
   ProcessHandle _child_pid = kNoProcess;
   bool _is_executing = false;
   bool _childEnded = false;
+  bool _capturing = false;
   std::optional<int> _exitCode;
 
   MarshalBuffer _stdoutBuffer;
@@ -138,6 +143,8 @@ class UTCommand : Pinned {
   std::unique_ptr<UTPipeStream> _stdinPipe;
   std::unique_ptr<UTPipeStream> _stdout_handle;
   std::unique_ptr<UTPipeStream> _stderr_handle;
-  std::unique_ptr<OutputReader> _stdoutReader;
-  std::unique_ptr<OutputReader> _stderrReader;
+
+  // Behind the pipes, so that their reads end before those are closed.
+  OutputReader _stdoutReader;
+  OutputReader _stderrReader;
 };

@@ -1,0 +1,183 @@
+#include "libcxxutil/process/command_line.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <utility>
+
+#include "core/memory.h"
+#include "libcxxutil/containers/dyn_string.h"
+#include "system/environment.h"
+#include "system/file_mode.h"
+#include "system/run_program.h"
+#include "system/temp_name.h"
+#include "system/text_file.h"
+#include "text/characters.h"
+#include "text/copy.h"
+#include "text/inspect.h"
+#include "text/path_extension.h"
+#include "text/quotes.h"
+
+namespace {
+
+constexpr size_t kLongestCommandLine = 31999;
+constexpr char kBlanks[] = " \t";
+
+constinit bool quoteAmpersand = true;
+
+const char* skipBlanks(const char* text) { return text + std::strspn(text, kBlanks); }
+
+UTString inQuotes(const UTString& text) { return "\"" + text + "\""; }
+
+UTString withExtension(const UTString& program) {
+  return program.isNull() || gen_path_ext(program.chars()) ? program : program + ".exe";
+}
+
+bool isScript(const UTString& program) { return gen_path_has_ext(program.chars(), "bat"); }
+
+UTString interpreterLine(const UTString& interpreter, const UTString& command) {
+  return (std::strpbrk(interpreter.chars(), kBlanks) ? inQuotes(interpreter) : interpreter) + " /c " +
+         command;
+}
+
+// The interpreter drops the first and the last quote of a command that begins with one, so such a command
+// gets a pair to lose.
+UTString scriptLine(const char* interpreter, const UTString& command) {
+  return interpreterLine(interpreter, command.view().starts_with('"') ? inQuotes(command) : command);
+}
+
+UTString commandInterpreter() {
+  if (const char* interpreter = gen_getenv_opt("COMSPEC")) return interpreter;
+  const char* root = gen_getenv("SYSTEMROOT", gen_getenv_opt("WINDIR"));
+  return root ? UTString(root) + "\\system32\\cmd.exe" : "C:\\windows\\system32\\cmd.exe";
+}
+
+// The interpreter acts on more characters than a program does, and to it a backslash escapes no quote.
+void appendScriptArgument(UTString* line, const char* argument) {
+  line->appendChar('"');
+  for (const char c : viewOf(argument)) {
+    if (c == '"') line->appendChar('"');
+    line->appendChar(c);
+  }
+  line->appendChar('"');
+}
+
+void appendArgument(UTString* line, const char* argument, bool forScript) {
+  const bool needsQuotes = !*argument || std::strpbrk(argument, forScript ? " \t\"|<>^" : " \t\"") ||
+                           (quoteAmpersand && std::strchr(argument, '&'));
+  if (!needsQuotes) {
+    line->append(argument);
+  } else if (forScript) {
+    appendScriptArgument(line, argument);
+  } else {
+    line->append(*argument ? GenPtr<char>(gen_quote_arg(argument)).get() : "\"\"");
+  }
+}
+
+// The length of the first word, with its quotes if it has any; 0 when they are not closed.
+size_t firstWordLength(const char* command) {
+  if (*command != '"') return std::strcspn(command, kBlanks);
+  const char* closing = std::strchr(command + 1, '"');
+  return closing ? closing + 1 - command : 0;
+}
+
+}  // namespace
+
+Invocation invocationOfArguments(const char* program, const char* const* argv) {
+  Invocation invocation;
+  invocation.program = withExtension(program);
+
+  // A child reads its own name up to the next quote, and knows no escape for one.
+  std::string bareName = argv[0];
+  std::erase(bareName, '"');
+  const UTString name = withExtension(bareName.c_str());
+  const char* interpreter =
+      isScript(invocation.program) && isScript(name) ? gen_getenv_opt("COMSPEC") : nullptr;
+
+  invocation.commandLine = inQuotes(name);
+  while (*++argv) {
+    invocation.commandLine.appendChar(' ');
+    appendArgument(&invocation.commandLine, *argv, interpreter != nullptr);
+  }
+  if (interpreter) {
+    invocation.program = interpreter;
+    invocation.commandLine = scriptLine(interpreter, invocation.commandLine);
+  }
+  return invocation;
+}
+
+std::optional<Invocation> invocationOfCommand(const char* command) {
+  command = skipBlanks(command);
+  const int length = static_cast<int>(firstWordLength(command));
+  if (length == 0) return std::nullopt;
+  const bool quoted = *command == '"';
+  const UTString program =
+      withExtension(quoted ? UTString(command + 1, length - 2) : UTString(command, length));
+
+  Invocation invocation;
+  invocation.commandLine = (quoted ? inQuotes(program) : program) + (command + length);
+  if (const char* interpreter = isScript(program) ? gen_getenv_opt("COMSPEC") : nullptr) {
+    invocation.commandLine = scriptLine(interpreter, invocation.commandLine);
+  }
+  return invocation;
+}
+
+std::optional<Invocation> invocationOfCommandLine(const char* line) {
+  constexpr std::string_view kDirPrefix = "cd ";
+  if (!line) return std::nullopt;
+  line = skipBlanks(line);
+  if (!viewOf(line).starts_with(kDirPrefix)) {
+    return invocationOfCommand(GenPtr<char>(ut_single_to_double_quotes(line)).get());
+  }
+
+  const char* dirStart = skipBlanks(line + kDirPrefix.size());
+  const char* dirEnd = std::strchr(dirStart, ';');
+  std::optional<Invocation> invocation = dirEnd ? invocationOfCommand(dirEnd + 1) : std::nullopt;
+  if (!invocation) return std::nullopt;
+  DynString dir(std::string_view(dirStart, dirEnd));
+  dir.trimTrailingBlanks();
+  invocation->dir = GenPtr<char>(gen_unquote(dir.chars())).get();
+  return invocation;
+}
+
+bool ut_set_quote_ampersand(bool quote) { return std::exchange(quoteAmpersand, quote); }
+
+char* ut_single_to_double_quotes(const char* text) {
+  if (!text) return nullptr;
+  DynString result;
+  char openQuote = '\0';
+  for (; *text; ++text) {
+    char c = *text;
+    if (c == '\\' && text[1]) {
+      result.appendChar(c);
+      c = *++text;
+    } else if (c == '"' && openQuote == '\'') {
+      result.appendChar('\\');
+    } else if (c == '"' || (c == '\'' && openQuote != '"')) {
+      openQuote = openQuote ? '\0' : c;
+      c = '"';
+    }
+    result.appendChar(c);
+  }
+  return result.release();
+}
+
+bool ut_command_line_too_long(const char* text) { return viewOf(text).size() > kLongestCommandLine; }
+
+char* ut_cmd_exe_command(const char* command) {
+  std::string text(viewOf(command));
+  std::replace(text.data(), text.data() + firstWordLength(text.c_str()), '/', '\\');
+
+  // The interpreter keeps these quotes when all that they hold is a program's name, and else drops them.
+  return gen_strdup(interpreterLine(commandInterpreter(), inQuotes(text.c_str())).chars());
+}
+
+char* ut_write_cmd_script(const char* text, char** commandLine) {
+  GenPtr<char> name(gen_tempname_near(nullptr, "cmd"));
+  if (!name || gen_file_appendf(name.get(), "%s", text ? text : "") != 0) return nullptr;
+  gen_chmod_add_exec(name.get());
+  // With one of these characters in it, the interpreter would not take the whole text for a program's name.
+  const bool needsOwnQuotes = std::strpbrk(name.get(), "&()@^") != nullptr;
+  *commandLine = ut_cmd_exe_command(needsOwnQuotes ? inQuotes(name.get()).chars() : name.get());
+  return name.release();
+}

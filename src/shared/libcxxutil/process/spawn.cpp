@@ -1,0 +1,97 @@
+#include "libcxxutil/process/spawn.h"
+
+#include <windows.h>
+
+#include <utility>
+
+#include "system/file_type.h"
+#include "system/scoped_handles.h"
+#include "text/path_components.h"
+
+namespace {
+
+constinit bool hideConsole = false;
+constinit SpawnedProcess lastSpawned;
+
+const char* charsOrNull(const UTString& text) { return text.isNull() ? nullptr : text.chars(); }
+
+UTString locateProgram(const char* program) {
+  if (!gen_path_is_leaf(program) || gen_executable_exists(program) == 1) return program;
+  char found[MAX_PATH];
+  const DWORD length = SearchPathA(nullptr, program, ".exe", sizeof found, found, nullptr);
+  return length > 0 && length < sizeof found ? found : program;
+}
+
+void redirect(STARTUPINFOA* startup, const StandardHandles& handles) {
+  if (!handles.input && !handles.output && !handles.error) return;
+  const auto orInvalid = [](HANDLE handle) { return handle ? handle : INVALID_HANDLE_VALUE; };
+  startup->dwFlags |= STARTF_USESTDHANDLES;
+  startup->hStdInput = orInvalid(handles.input);
+  startup->hStdOutput = orInvalid(handles.output);
+  startup->hStdError = orInvalid(handles.error);
+}
+
+}  // namespace
+
+bool ut_create_process(const char* program, const char* commandLine, const char* dir, ProcessHandle* pid,
+                       const StandardHandles& handles, uint32_t creationFlags, const char* environment) {
+  if (!program && !commandLine) return false;
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_FORCEOFFFEEDBACK;
+  if (hideConsole && (creationFlags & DETACHED_PROCESS)) {
+    creationFlags = (creationFlags & ~DETACHED_PROCESS) | CREATE_NEW_CONSOLE;
+    startup.dwFlags |= STARTF_USESHOWWINDOW;
+    startup.wShowWindow = SW_HIDE;
+  }
+  redirect(&startup, handles);
+
+  // The ANSI form of the call works on copies of the line and the block.
+  PROCESS_INFORMATION child{};
+  if (!CreateProcessA(charsOrNull(locateProgram(program)), const_cast<char*>(commandLine), nullptr, nullptr,
+                      TRUE, creationFlags, const_cast<char*>(environment), dir, &startup, &child)) {
+    return false;
+  }
+  const ScopedHandle thread(child.hThread);
+  ScopedHandle process(child.hProcess);
+  lastSpawned = {toProcessHandle(process.get()), child.dwProcessId, child.dwThreadId};
+  if (pid) *pid = toProcessHandle(process.release());
+  return true;
+}
+
+bool spawnInvocation(const Invocation& invocation, ProcessHandle* pid, const StandardHandles& handles,
+                     uint32_t creationFlags, const char* environment) {
+  return ut_create_process(charsOrNull(invocation.program), invocation.commandLine.chars(),
+                           charsOrNull(invocation.dir), pid, handles, creationFlags, environment);
+}
+
+bool ut_spawnv(const char* program, const char* const* argv, const char* dir, ProcessHandle* pid,
+               const StandardHandles& handles, uint32_t creationFlags, const char* environment) {
+  if (!argv || !argv[0]) return false;
+  Invocation invocation = invocationOfArguments(program, argv);
+  invocation.dir = dir;
+  return spawnInvocation(invocation, pid, handles, creationFlags, environment);
+}
+
+bool ut_spawnv(const char* program, const char* const* argv, ProcessHandle* pid,
+               const StandardHandles& handles, uint32_t creationFlags) {
+  return ut_spawnv(program, argv, nullptr, pid, handles, creationFlags, nullptr);
+}
+
+bool ut_spawnv(const char* program, ProcessHandle* pid, const StandardHandles& handles,
+               uint32_t creationFlags) {
+  const char* const argv[] = {program, nullptr};
+  return ut_spawnv(program, argv, pid, handles, creationFlags);
+}
+
+bool ut_spawn_command_line(const char* commandLine, ProcessHandle* pid, const StandardHandles& handles,
+                           uint32_t creationFlags) {
+  const std::optional<Invocation> invocation = invocationOfCommandLine(commandLine);
+  return invocation && spawnInvocation(*invocation, pid, handles, creationFlags);
+}
+
+bool ut_set_hide_console(bool hide) { return std::exchange(hideConsole, hide); }
+
+bool ut_get_hide_console() { return hideConsole; }
+
+SpawnedProcess ut_last_spawned() { return lastSpawned; }

@@ -1,0 +1,86 @@
+#include "libcxxutil/process/spawn_piped.h"
+
+#include <windows.h>
+
+#include <cstring>
+#include <string>
+
+#include "libcxxutil/process/argument_vector.h"
+#include "libcxxutil/process/spawn.h"
+
+namespace {
+
+// A pipe for one of the child's streams. It stays empty when the caller has no place for its end.
+class ChildPipe {
+ public:
+  enum class Direction { ToChild, FromChild };
+
+  ChildPipe(std::unique_ptr<UTPipeStream>* result, Direction direction) : _result(result) {
+    ScopedHandle writeEnd;
+    ScopedHandle readEnd;
+    if (!result || !ut_create_pipe_pair(&writeEnd, &readEnd)) return;
+    const bool toChild = direction == Direction::ToChild;
+    _childEnd = inheritableCopy(toChild ? readEnd.get() : writeEnd.get());
+    _ownEnd = std::move(toChild ? writeEnd : readEnd);
+  }
+
+  bool failed() const { return _result && !_childEnd; }
+  void* childEnd() const { return _childEnd.get(); }
+
+  void handOver() {
+    if (_result) *_result = std::make_unique<UTPipeStream>(_ownEnd.release(), false);
+  }
+
+ private:
+  std::unique_ptr<UTPipeStream>* _result;
+  ScopedHandle _ownEnd;
+  ScopedHandle _childEnd;
+};
+
+// Empty when there is nothing to add. The string's own NUL closes the block.
+std::string environmentBlock(const StringList* names, const StringList* values) {
+  std::string block;
+  if (!names || !values || names->empty() || names->count() != values->count()) return block;
+  auto value = values->begin();
+  for (const UTString& name : *names) {
+    block.append(name.chars()).append("=").append((*value++).chars()).push_back('\0');
+  }
+  const std::unique_ptr<char, decltype(&FreeEnvironmentStringsA)> inherited(GetEnvironmentStringsA(),
+                                                                            FreeEnvironmentStringsA);
+  for (const char* entry = inherited.get(); entry && *entry; entry += std::strlen(entry) + 1) {
+    block.append(entry).push_back('\0');
+  }
+  return block;
+}
+
+}  // namespace
+
+bool ut_spawn_process(const char* const* argv, int count, ProcessHandle* pid, const SpawnOptions& options) {
+  return ut_spawn_process_argv(ArgvPtr(ut_copy_argv(argv, count)).get(), pid, options);
+}
+
+bool ut_spawn_process_argv(const char* const* argv, ProcessHandle* pid, const SpawnOptions& options) {
+  if (!argv || !argv[0] || !*argv[0]) return false;
+  ChildPipe input(options.stdinPipe, ChildPipe::Direction::ToChild);
+  ChildPipe output(options.stdoutPipe, ChildPipe::Direction::FromChild);
+  ChildPipe error(options.mergeStderr ? nullptr : options.stderrPipe, ChildPipe::Direction::FromChild);
+  if (input.failed() || output.failed() || error.failed()) return false;
+
+  const char* program = options.skipFirstChar ? argv[0] + 1 : argv[0];
+  const StandardHandles handles{input.childEnd(), output.childEnd(),
+                                options.mergeStderr ? output.childEnd() : error.childEnd()};
+  const std::string environment = environmentBlock(options.envNames, options.envValues);
+  if (!ut_spawnv(program, argv, options.dir, pid, handles, DETACHED_PROCESS,
+                 environment.empty() ? nullptr : environment.c_str())) {
+    return false;
+  }
+
+  if (options.stderrPipe) options.stderrPipe->reset();
+  for (ChildPipe* pipe : {&input, &output, &error}) pipe->handOver();
+  return true;
+}
+
+bool ut_spawn_split_command(const char* commandLine, ProcessHandle* pid, const SpawnOptions& options) {
+  const ArgvPtr argv(ut_split_command_line(commandLine, nullptr, false, false));
+  return ut_spawn_process_argv(argv.get(), pid, options);
+}

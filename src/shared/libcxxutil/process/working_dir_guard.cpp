@@ -1,0 +1,17 @@
+#include "libcxxutil/process/working_dir_guard.h"
+
+#include "core/memory.h"
+#include "system/file_tree.h"
+#include "system/full_path.h"
+#include "system/viewpath.h"
+
+WorkingDirGuard::WorkingDirGuard() : _savedDir(gen_getcwd()) {}
+
+WorkingDirGuard::~WorkingDirGuard() { V_chdir(_savedDir.chars()); }
+
+void WorkingDirGuard::changeTo(const char* dir, bool makeDirs) {
+  if (!dir) return;
+  const GenPtr<char> path(gen_expand_path(dir));
+  if (makeDirs) gen_mkdir_p(path.get(), 0777);
+  _failed = V_chdir(path.get()) == -1;
+}
