@@ -17,5 +17,3 @@ bool os_socket_close(SocketHandle) { return false; }
 int os_socket_send(SocketHandle, std::span<const char>) { return -1; }
 
 int os_socket_receive(SocketHandle, std::span<char>) { return -1; }
-
-std::optional<SocketReadiness> os_socket_wait(SocketHandle, bool, int32_t) { return std::nullopt; }

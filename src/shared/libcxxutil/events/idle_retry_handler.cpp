@@ -1,6 +1,6 @@
 #include "libcxxutil/events/idle_retry_handler.h"
 
-#include "core/os.h"
+#include "system/clock.h"
 
 void runWaitPasses(IdleNotifier& notifier, int32_t waitMs) {
   notifier.notifyIdle(/*duringWait=*/false);
@@ -26,7 +26,7 @@ bool IdleNotifierRetryHandler::removeNotifier(IdleNotifier* notifier) {
 }
 
 void IdleNotifierRetryHandler::waitStep() {
-  if (_notifiers.empty()) os_sleep_ms(static_cast<uint32_t>(_waitMs));
+  if (_notifiers.empty()) gen_sleep_ms(static_cast<uint32_t>(_waitMs));
 
   // A callback may change the set, so the next notifier is looked up afresh.
   for (auto next = _notifiers.begin(); next != _notifiers.end();) {

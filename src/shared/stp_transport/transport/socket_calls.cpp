@@ -2,11 +2,10 @@
 
 #include <winsock2.h>
 
-#include <algorithm>
 #include <cstring>
 
 static_assert(kNoSocket == INVALID_SOCKET);
-static_assert(kSocketInterrupted == WSAEINTR && kSocketWouldBlock == WSAEWOULDBLOCK);
+static_assert(kSocketWouldBlock == WSAEWOULDBLOCK);
 
 namespace {
 
@@ -79,17 +78,6 @@ int os_socket_send(SocketHandle socket, std::span<const char> bytes) {
 
 int os_socket_receive(SocketHandle socket, std::span<char> room) {
   return recv(socket, room.data(), static_cast<int>(room.size()), 0);
-}
-
-std::optional<SocketReadiness> os_socket_wait(SocketHandle socket, bool orWritable, int32_t milliseconds) {
-  fd_set reading{1, {socket}};
-  fd_set writing{orWritable ? 1u : 0u, {socket}};
-  milliseconds = std::max(milliseconds, 0);
-  timeval limit{milliseconds / 1000, milliseconds % 1000 * 1000};
-  const int ready = select(0, &reading, orWritable ? &writing : nullptr, nullptr, &limit);
-  if (ready < 0) return std::nullopt;
-  if (ready == 0) return SocketReadiness{};
-  return SocketReadiness{.readable = reading.fd_count > 0, .writable = writing.fd_count > 0};
 }
 
 std::optional<SocketAddress> os_socket_local_address(SocketHandle socket) {

@@ -11,7 +11,6 @@
 
 using SocketHandle = uintptr_t;  // or kNoSocket
 
-constexpr int kSocketInterrupted = 10004;
 constexpr int kSocketWouldBlock = 10035;
 
 // Both numbers are in the machine's byte order.
@@ -47,14 +46,6 @@ void os_socket_set_no_delay(SocketHandle socket);
 // Return the number of bytes moved, 0 when the peer has closed, or -1.
 int os_socket_send(SocketHandle socket, std::span<const char> bytes);
 int os_socket_receive(SocketHandle socket, std::span<char> room);
-
-struct SocketReadiness {
-  bool readable = false;
-  bool writable = false;
-};
-
-// Waits until the socket can be read or, with `orWritable`, written. Nothing is set after a time-out.
-std::optional<SocketReadiness> os_socket_wait(SocketHandle socket, bool orWritable, int32_t milliseconds);
 
 std::optional<SocketAddress> os_socket_local_address(SocketHandle socket);
 std::optional<SocketAddress> os_socket_peer_address(SocketHandle socket);

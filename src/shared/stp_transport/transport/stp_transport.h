@@ -178,7 +178,8 @@ class STPTransport : public HookAllocated, Pinned {
   void listenAndServe(int port, STPStatus* status);
 
   // Listening without a wait: once a read has found a client at the socket, tryAccept connects to it.
-  // Until then the socket is the transport's, and close() closes it.
+  // Until then the socket is the transport's, and close() closes it. An accept that fails ends the listening
+  // too, and `closeListen` holds for it as well.
   void startListenOnFD(SocketHandle listenSocket, STPStatus* status);
   bool tryAccept(bool closeListen, STPStatus* status);
 

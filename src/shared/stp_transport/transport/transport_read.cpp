@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "libcxxutil/containers/ref_ptr.h"
+#include "libcxxutil/events/system_waits.h"
 #include "stp_transport/transport/call_context.h"
 #include "stp_transport/transport/stp_transport.h"
 #include "system/gen_switch.h"
@@ -46,14 +47,14 @@ void STPTransport::serviceSocket(int32_t milliseconds) {
     if (isClosed()) return;
     milliseconds = 0;
   }
-  const std::optional<SocketReadiness> ready = os_socket_wait(getFD(), wantsWrite(), milliseconds);
-  if (!ready) {
-    if (os_socket_error() == kSocketInterrupted) return;
+  SocketWatch watch{getFD(), kSelectRead};
+  if (wantsWrite()) watch.wanted |= kSelectWrite;
+  if (!selectSockets({&watch, 1}, milliseconds)) {
     closeWithError(STPCode::Failed, "[serviceOnce]: select error, closing connection");
     return;
   }
-  if (ready->writable) handleWrite();
-  if (ready->readable && _status.ok()) handleRead();
+  if (watch.ready & kSelectWrite) handleWrite();
+  if (watch.ready & kSelectRead && _status.ok()) handleRead();
 }
 
 void STPTransport::handleRead(STPStatus* status) {
