@@ -84,7 +84,10 @@ void DynString::appendChar(char c) {
   if (c) appendBytes({&c, 1});
 }
 
-void DynString::terminate() { appendBytes({"", 1}); }
+void DynString::terminate() {
+  const char nul = '\0';
+  appendBytes({&nul, 1});
+}
 
 void DynString::append(const char* text) { appendN(text, INT_MAX); }
 

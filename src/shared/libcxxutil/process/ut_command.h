@@ -111,7 +111,7 @@ class UTCommand : Pinned {
  private:
   bool spawn();
   void closeChild();
-  void step(int ms, void* alsoAwaited);
+  void step(int ms, void* pendingWrite);
   void keepOutput(std::string_view output, std::string_view errors);
   void setCapturing(bool on);
   void pollChild();

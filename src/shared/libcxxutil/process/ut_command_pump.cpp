@@ -37,11 +37,11 @@ bool UTCommand::pumpIfRunning(int ms) {
 }
 
 // Everything that is ready is served after the wait, so neither output can crowd out the other.
-void UTCommand::step(int ms, void* alsoAwaited) {
+void UTCommand::step(int ms, void* pendingWrite) {
   if (!_is_executing) return;
   HANDLE awaited[] = {_capturing ? _stdoutReader.read() : nullptr,
                       _capturing ? _stderrReader.read() : nullptr,
-                      _childEnded ? nullptr : toSystemHandle(_child_pid), alsoAwaited};
+                      _childEnded ? nullptr : toSystemHandle(_child_pid), pendingWrite};
   const auto count =
       static_cast<DWORD>(std::remove(std::begin(awaited), std::end(awaited), nullptr) - awaited);
 
@@ -53,7 +53,7 @@ void UTCommand::step(int ms, void* alsoAwaited) {
   if (!_childEnded) pollChild();
 
   const bool reading = _capturing && (_stdoutReader.isOpen() || _stderrReader.isOpen());
-  if (_childEnded && !reading) closeChild();
+  if (_childEnded && !reading && !pendingWrite) closeChild();
 }
 
 void UTCommand::pollChild() {

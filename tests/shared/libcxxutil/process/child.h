@@ -1,0 +1,45 @@
+// What the tests need to work with child_program.cpp.
+#pragma once
+
+#include <windows.h>
+
+#include <filesystem>
+#include <string>
+
+#include "libcxxutil/process/process_handle.h"
+#include "support/temp_dir.h"
+#include "system/scoped_handles.h"
+
+constexpr int kPatienceMs = 20'000;
+
+inline std::string childPath() {
+  char self[MAX_PATH];
+  GetModuleFileNameA(nullptr, self, sizeof self);
+  return std::filesystem::path(self).replace_filename("child_program.exe").string();
+}
+
+inline std::string childLine(const std::string& steps) { return '"' + childPath() + "\" " + steps; }
+
+inline std::string copyChild(const TempDir& dir, const std::string& folder, const std::string& name) {
+  const std::string path = dir.makeDir(folder) + "\\" + name;
+  std::filesystem::copy_file(childPath(), path);
+  return path;
+}
+
+// Waits for the child and closes its handle; -1 when it does not end.
+inline int exitCodeOf(ProcessHandle child) {
+  const ScopedHandle process(toSystemHandle(child));
+  DWORD code = -1;
+  if (WaitForSingleObject(process.get(), kPatienceMs) == WAIT_OBJECT_0)
+    GetExitCodeProcess(process.get(), &code);
+  return static_cast<int>(code);
+}
+
+// Found by trying each value, because Wine does not tell the number.
+inline int openHandles() {
+  int count = 0;
+  DWORD flags = 0;
+  for (ProcessHandle value = 4; value < 4096; value += 4)
+    count += GetHandleInformation(toSystemHandle(value), &flags);
+  return count;
+}

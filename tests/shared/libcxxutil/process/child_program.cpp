@@ -1,0 +1,87 @@
+// The child of the process tests. Its arguments are steps, which it takes in order:
+//   args ...      prints the remaining arguments, each in brackets
+//   name          prints its own argv[0]
+//   out T, err T  print the text
+//   env NAME      prints the variable
+//   cwd           prints the working directory
+//   flood N       writes N letters to each output, by turns
+//   line, cat     copy one line, or all, of the input to the output
+//   count N       reads N bytes and prints how many came
+//   hang          outlasts every test
+//   exit N        ends with that code
+// With CHILD_REPORT set, it only writes its arguments into that file.
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+std::string bracketed(char** arguments) {
+  std::string text;
+  for (; *arguments; ++arguments) text += std::string("[") + *arguments + "]";
+  return text;
+}
+
+void put(int descriptor, const std::string& text) { _write(descriptor, text.data(), text.size()); }
+
+std::string variable(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "<unset>";
+}
+
+void flood(int count) {
+  for (int i = 0; i < count / 1000; ++i) {
+    put(1, std::string(1000, static_cast<char>('a' + i % 26)));
+    put(2, std::string(1000, static_cast<char>('A' + i % 26)));
+  }
+}
+
+void copyLine() {
+  for (char c = 0; c != '\n' && _read(0, &c, 1) == 1;) put(1, c == '\r' ? "<CR>" : std::string(1, c));
+}
+
+void copyAll() {
+  char block[4096];
+  for (int size = 0; (size = _read(0, block, sizeof block)) > 0;) _write(1, block, size);
+}
+
+int countInput(int wanted) {
+  int count = 0;
+  while (count < wanted && std::getchar() != EOF) ++count;
+  return count;
+}
+
+}  // namespace
+
+int main(int /*argc*/, char** argv) {
+  if (const char* report = std::getenv("CHILD_REPORT")) {
+    const std::string unfinished = std::string(report) + ".new";
+    std::ofstream(unfinished) << bracketed(argv + 1);
+    return std::rename(unfinished.c_str(), report);
+  }
+  for (const int descriptor : {0, 1, 2}) _setmode(descriptor, _O_BINARY);
+  for (char** next = argv + 1; *next;) {
+    const std::string step = *next++;
+    if (step == "args") {
+      put(1, bracketed(next));
+      break;
+    }
+    if (step == "name") put(1, argv[0]);
+    if (step == "out") put(1, *next++);
+    if (step == "err") put(2, *next++);
+    if (step == "env") put(1, variable(*next++));
+    if (step == "cwd") put(1, std::filesystem::current_path().string());
+    if (step == "flood") flood(std::atoi(*next++));
+    if (step == "line") copyLine();
+    if (step == "cat") copyAll();
+    if (step == "count") put(1, std::to_string(countInput(std::atoi(*next++))));
+    if (step == "hang") Sleep(120'000);
+    if (step == "exit") return std::atoi(*next++);
+  }
+}

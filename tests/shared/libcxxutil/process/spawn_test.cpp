@@ -1,0 +1,147 @@
+#include "libcxxutil/process/spawn.h"
+
+#include <gmock/gmock.h>
+
+#include "libcxxutil/process/child_wait.h"
+#include "libcxxutil/process/spawn_piped.h"
+#include "libcxxutil/process/spawn_to_file.h"
+#include "shared/libcxxutil/process/child.h"
+#include "support/event_log_host.h"
+#include "system/environment.h"
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+namespace {
+
+std::string readToEnd(UTPipeStream& pipe) {
+  std::string text;
+  char piece[4];
+  for (int count = 0; pipe.read(&count, piece, sizeof piece);) text += piece;
+  return text;
+}
+
+ProcessHandle start(const std::string& steps) {
+  ProcessHandle child = kNoProcess;
+  EXPECT_TRUE(ut_spawn_command_line(childLine(steps).c_str(), &child, {}, DETACHED_PROCESS));
+  return child;
+}
+
+TEST(PipeStream, CarriesBytesUntilTheOtherEndCloses) {
+  ScopedHandle server;
+  ScopedHandle client;
+  ASSERT_TRUE(ut_create_pipe_pair(&server, &client));
+  UTPipeStream reader(client.release(), false);
+  {
+    const UTPipeStream owner(server.release(), false);
+    int count = 0;
+    EXPECT_FALSE(reader.hasInput());
+    EXPECT_TRUE(UTPipeStream(owner.getFd(), true).write(&count, "a\r\n", 3));
+    EXPECT_TRUE(reader.hasInput());
+    EXPECT_TRUE(UTPipeStream(owner.getFd(), true).write(&count, "bcde", 4));
+    EXPECT_EQ(count, 4);
+  }
+  EXPECT_EQ(readToEnd(reader), "a\r\nbcde");
+  EXPECT_FALSE(reader.isOk());
+  EXPECT_TRUE(reader.hasInput());
+}
+
+TEST(Spawn, ConnectsAllThreeStreams) {
+  std::unique_ptr<UTPipeStream> input, output, errors;
+  ProcessHandle child = kNoProcess;
+  ASSERT_TRUE(ut_spawn_split_command(childLine("err 'a b' cat exit 7").c_str(), &child,
+                                     {.stdinPipe = &input, .stdoutPipe = &output, .stderrPipe = &errors}));
+  EXPECT_EQ(ut_last_spawned().processId, ut_get_process_id(child));
+  int count = 0;
+  EXPECT_TRUE(input->write(&count, "hello", 5));
+  input.reset();
+  EXPECT_EQ(readToEnd(*output), "hello");
+  EXPECT_EQ(readToEnd(*errors), "a b");
+  EXPECT_EQ(exitCodeOf(child), 7);
+}
+
+TEST(Spawn, FindsABareNameAlongThePathAndKeepsToTheCount) {
+  const TempDir dir;
+  copyChild(dir, "bin", "rare_tool.exe");
+  const char* const argv[] = {"-rare_tool", "name", "exit", "1"};
+  std::unique_ptr<UTPipeStream> output;
+  ProcessHandle child = kNoProcess;
+  const SpawnOptions options{.stdoutPipe = &output, .skipFirstChar = true};
+  EXPECT_FALSE(ut_spawn_process(argv, 2, &child, options));
+  EXPECT_EQ(output, nullptr);
+
+  gen_setenv("PATH", dir.path("bin").c_str());
+  ASSERT_TRUE(ut_spawn_process(argv, 2, &child, options));
+  EXPECT_EQ(readToEnd(*output), "-rare_tool.exe");
+  EXPECT_EQ(exitCodeOf(child), 0);
+}
+
+TEST(Spawn, AppendsTheOutputToAFile) {
+  const TempDir dir;
+  const std::string log = dir.write("log", "old text:");
+  EXPECT_EQ(ut_run_with_output_file(childLine("out 'a b' exit 3").c_str(), log.c_str()), 3);
+  EXPECT_EQ(ut_run_with_output_file("no_such_program", log.c_str()), -1);
+  EXPECT_EQ(ut_run_with_output_file(childLine("").c_str(), dir.path("no/log").c_str()), -1);
+
+  const std::string folder = dir.makeDir("it's a; folder");
+  std::unique_ptr<UTPipeStream> input;
+  ProcessHandle child = kNoProcess;
+  ASSERT_TRUE(ut_run_to_file(childLine("cat err ! cwd").c_str(), &child, &input, true, true, log.c_str(),
+                             true, folder.c_str()));
+  int count = 0;
+  EXPECT_TRUE(input->write(&count, "fed", 3));
+  input.reset();
+  EXPECT_EQ(exitCodeOf(child), 0);
+  EXPECT_EQ(dir.read("log"), "old text:a bfed!" + folder);
+  EXPECT_FALSE(ut_get_hide_console());
+}
+
+TEST(ChildWait, NamesTheChildThatHasEnded) {
+  const ProcessHandle children[] = {start("hang"), start("exit 5")};
+  int exitCode = 0;
+  EXPECT_EQ(ut_wait_for_spawned(&exitCode, false, kPatienceMs, children, 2), children[1]);
+  EXPECT_EQ(exitCode, 5);
+  EXPECT_EQ(ut_wait_for_spawned(&exitCode, true, 0, children, 2), 0);
+
+  AwaitedChild awaited[] = {{children[0], "slow"}, {children[1], "quick"}};
+  ut_wait_for_children(2, awaited, 0, false, false);
+  EXPECT_FALSE(awaited[0].exited);
+  EXPECT_TRUE(awaited[1].exited);
+
+  EXPECT_TRUE(ut_terminate_process(children[0]));
+  EXPECT_EQ(exitCodeOf(children[0]), 0);
+}
+
+TEST(ChildWait, WarnsOfAChildThatStaysAndKillsItWhenAsked) {
+  const ProcessHandle child = start("hang");
+  const std::string handle = std::to_string(child);
+  const std::string warning = "QUARV: slow (handle=" + handle + ") took more than 10 msecs to shut down";
+  static bool ranAtCallback = false;
+  const auto onKill = [](ProcessHandle victim, const char*) {
+    ranAtCallback = WaitForSingleObject(toSystemHandle(victim), 0) == WAIT_TIMEOUT;
+  };
+
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(ut_wait_for_child(child, "slow", 10, true, false, onKill));
+  EXPECT_FALSE(ranAtCallback);
+  const EventLogHost host;
+  EXPECT_TRUE(ut_wait_for_child(child, "slow", 10, true, true, onKill));
+  EXPECT_THAT(testing::internal::GetCapturedStderr(), HasSubstr(warning + "\n"));
+
+  EXPECT_TRUE(ranAtCallback);
+  EXPECT_EQ(exitCodeOf(child), 0);
+  EXPECT_THAT(host.messages("ut_waitpid"),
+              ElementsAre("ut_wait_for_child: pid=" + handle +
+                              ",name='slow', timeout=10, warn_if_no_exit=true, kill_if_no_exit=true",
+                          warning + ", terminating process\n", "TerminateProcess(" + handle + ")"));
+}
+
+TEST(ChildWait, NeverTakesAMissingChildForThisProcess) {
+  const auto killNobody = [] {
+    const bool gone = ut_wait_for_child(kNoProcess, nullptr, 0, false, true);
+    std::exit(gone && !ut_terminate_process(kNoProcess) ? 9 : 1);
+  };
+  EXPECT_EXIT(killNobody(), testing::ExitedWithCode(9), "");
+}
+
+}  // namespace
