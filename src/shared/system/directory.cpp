@@ -1,6 +1,7 @@
 #include "system/directory.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "system/file_type.h"
@@ -28,11 +29,11 @@ bool passesFilters(const gen_dir_iter& iter) {
 
 bool gen_dir_open(gen_dir_iter* iter, const char* dir) {
   if (!iter) return false;
-  gen_dir_close(iter);
-  if (!isDirectory(dir)) return false;
-  iter->directory.reset(gen_strdup(dir));
-  iter->skip_dots = true;
-  return true;
+  gen_dir_iter opened;
+  if (isDirectory(dir)) opened.directory.reset(gen_strdup(dir));
+  opened.skip_dots = true;
+  *iter = std::move(opened);
+  return iter->directory != nullptr;
 }
 
 void gen_dir_set_file_filter(gen_dir_iter* iter, bool skipFiles, const char* extension) {
