@@ -23,15 +23,7 @@ constexpr auto kHexValues = [] {
   return values;
 }();
 
-// The characters that matter to the search for a closing bracket.
-constexpr auto kStructural = [] {
-  std::array<bool, 256> structural{};
-  for (const unsigned char c : {'\0', '"', '[', ']', '{', '}'}) structural[c] = true;
-  return structural;
-}();
-
 int hexValue(char c) { return kHexValues[static_cast<unsigned char>(c)]; }
-bool isStructural(char c) { return kStructural[static_cast<unsigned char>(c)]; }
 bool endsLevel(char c) { return c == ']' || c == '}' || c == '\0'; }
 
 const char* skipBlanks(const char* p) {
@@ -60,12 +52,28 @@ const char* closingQuote(const char* opening) {
   return p;
 }
 
+// The next bracket, quote or NUL. An array of numbers has none, and is passed in blocks that the compiler
+// tests with vector instructions.
+const char* findStructural(const char* p, const char* end) {
+  constexpr ptrdiff_t kBlockBytes = 32;
+  const auto isStructural = [](char c) -> uint8_t {
+    return (c == '\0') + (c == '"') + (c == '[') + (c == ']') + (c == '{') + (c == '}');
+  };
+  for (; end - p >= kBlockBytes; p += kBlockBytes) {
+    uint8_t found = 0;
+    for (ptrdiff_t i = 0; i < kBlockBytes; ++i) found |= isStructural(p[i]);
+    if (found) break;
+  }
+  while (!isStructural(*p)) ++p;
+  return p;
+}
+
 // Brackets of the other kind need no counting: they are nested inside these.
-const char* closingBracket(const char* opening) {
+const char* closingBracket(const char* opening, const char* end) {
   const char closing = *opening == '{' ? '}' : ']';
   size_t depth = 1;
   for (const char* p = opening + 1;; p = pass(*p == '"' ? closingQuote(p) : p)) {
-    while (!isStructural(*p)) ++p;
+    p = findStructural(p, end);
     if (*p == *opening) ++depth;
     if (!*p || (*p == closing && --depth == 0)) return p;
   }
@@ -75,7 +83,7 @@ const char* valueOfField(const char* field) { return nextToken(find(field, ':'))
 
 // Wraps around in T. Leaves `*position` at the first character that does not belong to the number.
 template <typename T>
-T parseNumber(const char** position) {
+[[gnu::always_inline]] inline T parseNumber(const char** position) {
   const char* p = *position;
   const bool negative = *p == '-';
   if (negative || *p == '+') ++p;
@@ -103,10 +111,10 @@ char* unescapedCopy(std::string_view raw) {
 
 }  // namespace
 
-const char* STPMessage::skipValue(const char* position) {
+const char* STPMessage::skipValue(const char* position) const {
   const char* p = *position == '(' ? nextToken(find(position, ')')) : position;
   if (*p == '"') return nextToken(closingQuote(p));
-  if (*p == '{' || *p == '[') return nextToken(closingBracket(p));
+  if (*p == '{' || *p == '[') return nextToken(closingBracket(p, endOfText()));
   p = pass(p);
   while (*p != ' ' && !endsLevel(*p)) ++p;
   return skipBlanks(p);

@@ -84,7 +84,7 @@ class STPMessage {
   // follows them as long as they are read in the order written. What is absent or malformed reads as 0, null
   // or empty. Strings are new, and the caller releases them; views and positions point into the message.
   const char* findField(std::string_view name);
-  static const char* skipValue(const char* position);
+  const char* skipValue(const char* position) const;
 
   int32_t getInt();
   int64_t getInt64();
