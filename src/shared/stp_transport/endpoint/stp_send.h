@@ -33,6 +33,8 @@ class STPSend : Pinned {
   // A message between the endpoint's two numbers, with the peer's id.
   STPMessage newRequest(int32_t type, int32_t flags) const;
 
+  // These two use up the request.
+
   // Sends a one-way message, or only queues it when the send is not `waiting`.
   void post(STPMessage& request);
 
@@ -43,6 +45,8 @@ class STPSend : Pinned {
   void leaveTraceScope() { _trace.reset(); }
 
  private:
+  void keepLargeBuffer(STPMessage& request);
+
   STPSpecClass& _endpoint;
   STP_RetryCondition _condition;
   const RefPtr<STPTransport> _transport;

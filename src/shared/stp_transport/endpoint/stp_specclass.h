@@ -203,6 +203,7 @@ class STPSpecClass : public HookAllocated, Pinned {
   RefPtr<STPSpecClass> _heldMessagesReference;
   std::unique_ptr<RetryHandler> _retryHandler;
   bool _retryHandlerExplicit = false;
+  MarshalBuffer _spareBuffer;  // of the last large request, for the next one
 
   UTString _displayName;
   int32_t _traceId = 0;

@@ -44,6 +44,13 @@ STPMessage STPMessage::incomingAscii(std::string_view text) {
   return STPMessage(MarshalBuffer(text.data(), static_cast<int32_t>(text.size()), kWordBytes), 0);
 }
 
+void STPMessage::reuseBuffer(MarshalBuffer used) {
+  const int32_t usedBytes = used.setWriteOffset(STP_HEADER_BYTES);
+  std::memset(used.data(), 0, usedBytes);
+  used.setTagged(_buffer.tagged());
+  _buffer = std::move(used);
+}
+
 void STPMessage::setTag(int32_t tag) {
   _header.tag = tag;
   _buffer.putU32(0);

@@ -48,6 +48,9 @@ class STPMessage {
   bool delayed() const { return _delayed; }
   void setDelayed() { _delayed = true; }
 
+  // Builds an outgoing message, whose body is still empty, in the buffer of an earlier one.
+  void reuseBuffer(MarshalBuffer used);
+
   // Finishes an outgoing message: stores the tag, ends the body with its zero word and writes the header.
   void setTag(int32_t tag);
   void writeHeader();

@@ -3,6 +3,7 @@
 #include <string>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 #include "core/event_log.h"
 #include "core/os.h"
@@ -254,6 +255,23 @@ TEST_F(HostCalls, AReplyIsReadAtTheOutputsWidthsAndMayLackOrOverstateThings) {
   EXPECT_EQ(invoker(&Server::send_get_block_buffer)(*driver, nullptr), "[1,2] 0");
   EXPECT_EQ(invoker(&Server::send_get_cpu_string)(*driver, nullptr), "null");
   EXPECT_EQ(readTarget(), "0/'open' 0");
+}
+
+TEST_F(HostCalls, ALargeRequestLeavesItsMemoryToTheNextAndNoneOfItsBytes) {
+  negotiate();
+  answer = "";
+  std::vector<uint8_t> bytes(0x10000, 0xAB);
+  const ByteArrayRecord block{0x10000, bytes.data()};
+  uint32_t copied = 0;
+  driver->send_set_block_buffer(1, 2, &block, &copied, nullptr, nullptr);
+
+  const AllocationTracker tracker;
+  driver->send_bank_clear(1, nullptr, nullptr);
+  driver->send_set_block_buffer(1, 2, &block, &copied, nullptr, nullptr);
+  EXPECT_LT(tracker.largestRequest(), 1000u);
+  ASSERT_EQ(received.size(), 3u);
+  EXPECT_EQ(received[1].body, "bank_clear bi:0x000000001 " + std::string(6, '\0'));
+  EXPECT_TRUE(received[2].body == received[0].body);
 }
 
 TEST_F(HostCalls, AHostThatAnswersOnlyFromItsDriveFunctionIsReached) {
