@@ -36,6 +36,11 @@ Signed numberOr(const char* text, Unsigned (*parse)(const char*, const char**, i
   return *end == '\0' && value != -1 ? value : fallback;
 }
 
+template <typename Getter, typename T, typename... Options>
+T ask(const AttrNode* group, Getter getter, const char* name, T fallback, Options... options) {
+  return group ? (group->*getter)(name, fallback, options...) : fallback;
+}
+
 const char* checkFileNameAttr(const char* name, const char* value) {
   if (value && isLetterAscii(value[0]) && value[1] == ':' && !gen_is_dirsep(value[2])) {
     gen_warning("filename attribute \"%s\" appears to not have been backslashed \"%s\"", name ? name : "",
@@ -135,53 +140,44 @@ const AttrIntNode* AttrNode::requireInt32List(const char* name) const {
 }
 
 const char* AttrNode::getStrIn(const char* group, const char* name, const char* fallback) const {
-  const AttrNode* child = findChild(group);
-  return child ? child->getStr(name, fallback) : fallback;
+  return ask(findChild(group), &AttrNode::getStr, name, fallback);
 }
 
 const char* AttrNode::requireStrIn(const char* group, const char* name, const char* fallback) const {
-  const AttrNode* child = findChild(group);
-  return child ? child->requireStr(name, fallback) : fallback;
+  return ask(findChild(group), &AttrNode::requireStr, name, fallback);
 }
 
 int32_t AttrNode::getInt32In(const char* group, const char* name, int32_t fallback) const {
-  const AttrNode* child = findChild(group);
-  return child ? child->getInt32(name, fallback) : fallback;
+  return ask(findChild(group), &AttrNode::getInt32, name, fallback);
 }
 
 int32_t AttrNode::requireInt32In(const char* group, const char* name, int32_t fallback) const {
-  const AttrNode* child = findChild(group);
-  return child ? child->requireInt32(name, fallback) : fallback;
+  return ask(findChild(group), &AttrNode::requireInt32, name, fallback);
 }
 
 int64_t AttrNode::getInt64In(const char* group, const char* name, int64_t fallback) const {
-  const AttrNode* child = findChild(group);
-  return child ? child->getInt64(name, fallback) : fallback;
+  return ask(findChild(group), &AttrNode::getInt64, name, fallback, /*zeroExtend=*/false);
 }
 
 int64_t AttrNode::requireInt64In(const char* group, const char* name, int64_t fallback) const {
-  const AttrNode* child = findChild(group);
-  return child ? child->requireInt64(name, fallback) : fallback;
+  return ask(findChild(group), &AttrNode::requireInt64, name, fallback, /*zeroExtend=*/false);
 }
 
 bool AttrNode::getBoolIn(const char* group, const char* name, bool fallback) const {
-  return getInt32In(group, name, fallback) != 0;
+  return ask(findChild(group), &AttrNode::getBool, name, fallback);
 }
 
 const char* AttrNode::requireStrIn2(const char* group, const char* subgroup, const char* name,
                                     const char* fallback) const {
-  const AttrNode* child = findChild(group);
-  return child ? child->requireStrIn(subgroup, name, fallback) : fallback;
+  return ask(findGrandchild(group, subgroup), &AttrNode::requireStr, name, fallback);
 }
 
 int32_t AttrNode::requireInt32In2(const char* group, const char* subgroup, const char* name,
                                   int32_t fallback) const {
-  const AttrNode* child = findChild(group);
-  return child ? child->requireInt32In(subgroup, name, fallback) : fallback;
+  return ask(findGrandchild(group, subgroup), &AttrNode::requireInt32, name, fallback);
 }
 
 int64_t AttrNode::requireInt64In2(const char* group, const char* subgroup, const char* name,
                                   int64_t fallback) const {
-  const AttrNode* child = findChild(group);
-  return child ? child->requireInt64In(subgroup, name, fallback) : fallback;
+  return ask(findGrandchild(group, subgroup), &AttrNode::requireInt64, name, fallback, /*zeroExtend=*/false);
 }

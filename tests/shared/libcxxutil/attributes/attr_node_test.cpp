@@ -181,6 +181,9 @@ TEST(AttrNode, RequireWarnsOfAMissingAttributeButNotOfAMissingGroup) {
   group->addStr("s", "a\t\"");
 
   EXPECT_EQ(root.requireInt32In2("a", "b", "n", 7), 3);
+  EXPECT_EQ(group->parent()->getInt64In("b", "n", 7), 3);
+  EXPECT_TRUE(group->parent()->getBoolIn("b", "n", false));
+  EXPECT_STREQ(root.requireStrIn("none", "s", "fallback"), "fallback");
   EXPECT_EQ(root.requireInt64In2("a", "none", "n", 7), 7);
   EXPECT_EQ(take(group->requireStrQuoted("s", nullptr)), "\"a\t\\\"\"");
   EXPECT_EQ(take(group->requireStrEscaped("s", nullptr)), "a\\t\\\"");
