@@ -2,12 +2,11 @@
 
 #include <windows.h>
 
-#include <bit>
+#include "system/system_function.h"
 
 void os_release_foreground_window() { SetForegroundWindow(nullptr); }
 
 bool os_allow_any_foreground_window() {
-  static const auto allow = std::bit_cast<BOOL(WINAPI*)(DWORD)>(
-      GetProcAddress(GetModuleHandleA("USER32"), "AllowSetForegroundWindow"));
+  static auto* const allow = systemFunction<BOOL WINAPI(DWORD)>("USER32", "AllowSetForegroundWindow");
   return !allow || allow(ASFW_ANY);
 }

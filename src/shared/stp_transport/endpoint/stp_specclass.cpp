@@ -52,6 +52,10 @@ void STPSpecClass::release() {
 }
 
 void STPSpecClass::setTransport(STPTransport* transport, int32_t localRN, int32_t remoteRN, int32_t traceId) {
+  // The messages held so far may never come back to this endpoint, so they no longer keep it alive.
+  const RefPtr<STPSpecClass> keepAlive = std::move(_heldMessagesReference);
+  _delayedCount = 0;
+
   _listener.reset();
   _transport = RefPtr<STPTransport>(transport);
   _localRN = localRN != 0 ? localRN : defaultLocalRN();

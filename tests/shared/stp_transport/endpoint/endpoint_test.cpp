@@ -224,6 +224,13 @@ TEST_F(Endpoint, AHeldMessageKeepsItAliveUntilDelivered) {
             "Note: Destroying STPSpecClass after delivering last delayed message on connection");
 }
 
+TEST_F(Endpoint, MessagesHeldOnATransportThatItLeftDoNotKeepItAlive) {
+  const MessageDepthGuard waiting;
+  peer.send(Packet{.body = "patient "});
+  endpoint->setTransport(nullptr, 0, 0, 0);
+  EXPECT_EQ(endpoint->getNumRefs(), 1);
+}
+
 TEST(EndpointDeathTest, ANullRetryHandlerIsFatal) {
   EXPECT_EXIT(TestEndpoint::make()->setRetryHandler(nullptr), testing::ExitedWithCode(1),
               HasSubstr("rt != NULL"));
