@@ -1,7 +1,7 @@
 #pragma once
 
-#include <compare>
 #include <cstdint>
+#include <tuple>
 
 #include "stp_transport/wire/stp_message.h"
 
@@ -10,7 +10,10 @@ struct ListenerKey {
   int32_t dstRN;
   int32_t type;
 
-  auto operator<=>(const ListenerKey&) const = default;
+  bool operator==(const ListenerKey&) const = default;
+  bool operator<(const ListenerKey& other) const {
+    return std::tie(srcRN, dstRN, type) < std::tie(other.srcRN, other.dstRN, other.type);
+  }
 };
 
 // Receives the messages of the keys under which it was added to a transport. It belongs to its creator,
