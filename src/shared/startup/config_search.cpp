@@ -1,5 +1,6 @@
 #include "startup/config_search.h"
 
+#include <type_traits>
 #include <utility>
 
 #include "core/memory.h"
@@ -39,13 +40,19 @@ class Search {
     for (; dirs && *dirs; ++dirs) tryDir(*dirs);
   }
 
+  // Finding a directory may warn, so it is not asked for once the search has ended.
+  template <typename... Arguments>
+  void tryDirOf(const char* (*find)(Arguments...), std::type_identity_t<Arguments>... arguments) {
+    if (!_done) tryDir(find(arguments...));
+  }
+
   void tryUserDirs() {
-    if (!_done) tryDir(gen_getuserversionconfigdir(false, nullptr));
-    if (!_done) tryDir(gen_getuserconfigdir(false, nullptr));
+    tryDirOf(gen_getuserversionconfigdir, false, nullptr);
+    tryDirOf(gen_getuserconfigdir, false, nullptr);
   }
 
   void tryInstalls(const InstallType* types, const char* (*dirOf)(InstallType)) {
-    for (; !_done && types && *types != InstallType::None; ++types) tryDir(dirOf(*types));
+    for (; types && *types != InstallType::None; ++types) tryDirOf(dirOf, *types);
   }
 
   char* release() { return _match.release(); }
@@ -88,8 +95,8 @@ char* gen_find_config_file(const char* name, int mode, bool skipUser, const char
   Search search(name, mode, isAccessibleFile);
   if (!skipUser) search.tryUserDirs();
   search.tryDirs(firstDirs);
-  if (!skipUser) search.tryDir(gen_getinternalconfigdir());
-  search.tryDir(gen_getdefaultsdir(InstallType::Ide));
+  if (!skipUser) search.tryDirOf(gen_getinternalconfigdir);
+  search.tryDirOf(gen_getdefaultsdir, InstallType::Ide);
   search.tryDirs(lastDirs);
   return search.release();
 }

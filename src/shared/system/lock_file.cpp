@@ -72,10 +72,15 @@ GenPtr<char> machineIdentity() {
   return GenPtr<char>(gen_strprintf("Disk%I64x", uint64_t{serial}));
 }
 
-GenPtr<char> lockPathOf(const std::string& name) {
-  GenPtr<char> path(gen_path_set_ext(name.c_str(), ".lock"));
-  if (!name.empty() && (gen_is_dirsep(name.back()) || name.back() == ':')) path.get()[name.size() - 1] = '_';
-  return path;
+// The lock of "dir/" or of "C:" lies beside it rather than inside.
+GenPtr<char> lockPathOf(const char* name) {
+  constexpr char kExtension[] = ".lock";
+  std::string stem = name;
+  if (stem.empty() || (!gen_is_dirsep(stem.back()) && stem.back() != ':')) {
+    return GenPtr<char>(gen_path_set_ext(name, kExtension));
+  }
+  stem.back() = '_';
+  return GenPtr<char>(gen_path_add_ext(stem.c_str(), kExtension));
 }
 
 // Nothing for a file that is missing, or that its owner holds open.
@@ -186,7 +191,8 @@ bool gen_lockfile(const char* name, gen_lock_handle** handle, int waitSeconds, i
                   bool* fatal) {
   pelmar_log_message(kChannel, name);
   ScopedHandle file;
-  const Attempt attempt = waitForLock(lockPathOf(name).get(), waitSeconds, staleSeconds, &file);
+  const Attempt attempt =
+      name ? waitForLock(lockPathOf(name).get(), waitSeconds, staleSeconds, &file) : Attempt::Failed;
 
   *handle =
       file ? &processWide<HeldLocks>().newestFirst.emplace_front(gen_lock_handle{std::move(file)}) : nullptr;

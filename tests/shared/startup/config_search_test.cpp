@@ -104,3 +104,11 @@ TEST_F(ConfigSearch, PrefersAnOverrideAndThenTheCommonFile) {
   EXPECT_EQ(choose(true, false), at("bin/qel.cfg"));
   EXPECT_EQ(choose(true, true), at("bin/override/tool.cfg"));
 }
+
+TEST(ConfigFile, WithAnAbsoluteNameNeedsNoInstall) {
+  const TempDir dir;
+  MessageCapture messages;
+  const std::string path = dir.write("x", "");
+  EXPECT_EQ(take(gen_find_config_file(path.c_str(), kAccessRead, false, nullptr, nullptr, nullptr)), path);
+  EXPECT_THAT(messages.texts, testing::IsEmpty());
+}

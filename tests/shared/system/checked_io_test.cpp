@@ -96,6 +96,12 @@ TEST_F(CheckedIo, AReadThatKeepsFailingAsInvalidIsGivenUp) {
   EXPECT_EQ(errno, EINVAL);
 }
 
+TEST_F(CheckedIo, AFailedWriteFailsACopy) {
+  const ScopedDescriptor source(gen_open("f", O_RDONLY));
+  const ScopedDescriptor unwritable(gen_open("f", O_RDONLY));
+  EXPECT_FALSE(copyDescriptor(source.get(), unwritable.get()));
+}
+
 TEST_F(CheckedIo, NothingIsClosedWhileTheProcessExits) {
   const ScopedValue<bool> exiting(gen_exiting, true);
   EXPECT_EQ(gen_fclose(stream.get()), 0);

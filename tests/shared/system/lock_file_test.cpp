@@ -98,8 +98,12 @@ TEST_F(LockFile, NamesItsOwner) {
 }
 
 TEST_F(LockFile, OfADirectoryLiesBesideIt) {
-  ASSERT_TRUE(gen_lockfile_simple((dir.path("a.d") + "/").c_str(), &handle, 0, kLockNeverStale));
-  EXPECT_TRUE(dir.exists("a.d_.lock"));
+  const std::string stem = "a.extension_that_is_longer_than_that_of_a_lock";
+  for (const char end : {'/', '\\', ':'}) {
+    EXPECT_TRUE(gen_lockfile_simple((dir.path(stem) + end).c_str(), &handle, 0, kLockNeverStale));
+    EXPECT_TRUE(dir.exists(stem + "_.lock")) << end;
+    gen_unlockfile(std::exchange(handle, nullptr));
+  }
 }
 
 TEST_F(LockFile, KeepsOutOthersUntilItsHolderIsKilled) {
@@ -186,10 +190,14 @@ TEST_F(LockFile, ThatCannotBeRemovedFailsWithoutWaiting) {
   EXPECT_THAT(messages.texts, ElementsAre("Unable to remove stale lock file: " + lockPath + " (errno=32)"));
 }
 
-TEST_F(LockFile, InAMissingDirectoryFailsWithoutWaiting) {
-  fatal = false;
-  EXPECT_FALSE(gen_lockfile(dir.path("missing/file").c_str(), &handle, kLockWaitForever, 60, &fatal));
-  EXPECT_TRUE(fatal);
+TEST_F(LockFile, InAMissingDirectoryOrWithoutANameFailsWithoutWaiting) {
+  const EventLogHost log;
+  const std::string missing = dir.path("missing/file");
+  for (const char* unusable : {missing.c_str(), static_cast<const char*>(nullptr)}) {
+    fatal = false;
+    EXPECT_FALSE(gen_lockfile(unusable, &handle, kLockWaitForever, 60, &fatal));
+    EXPECT_TRUE(fatal);
+  }
 }
 
 TEST_F(LockFile, AllAreReleasedAtExitAndNoneTwice) {
