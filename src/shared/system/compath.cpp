@@ -58,8 +58,9 @@ char* V_compath(char* path) {
 
 char* V2_compath(char* path) {
   if (!path) return path;
-  if (*path != '/')
+  if (*path != '/') {
     gen_perror_exit(1, "INTERNAL ERROR: libvp: chdir: compath2: (1) [%s] not absolute path", path);
+  }
   const Components components = split(path);
   if (components.size() > kMaxComponents) {
     gen_error("[V2_compath]: too many directory components for \"%s\"", path);

@@ -2,9 +2,11 @@
 
 #include <cstdlib>
 
+#include "text/inspect.h"
+
 const char* gen_getenv(const char* name, const char* defaultValue) {
-  const char* value = name && *name ? std::getenv(name) : nullptr;
-  return value && *value ? value : defaultValue;
+  const char* value = isNullOrEmpty(name) ? nullptr : std::getenv(name);
+  return isNullOrEmpty(value) ? defaultValue : value;
 }
 
 const char* gen_getenv_opt(const char* name) { return gen_getenv(name, nullptr); }

@@ -10,21 +10,21 @@
 #include <optional>
 #include <tuple>
 
+#include "core/keep_errors.h"
 #include "core/memory.h"
 #include "core/messages.h"
-#include "core/scoped.h"
 #include "system/checked_io.h"
 #include "system/directory.h"
 #include "system/file_mode.h"
 #include "system/file_tree.h"
 #include "system/file_type.h"
 #include "system/full_path.h"
-#include "system/machine.h"
 #include "system/scoped_handles.h"
 #include "system/system_function.h"
 #include "system/temp_name.h"
 #include "system/viewpath.h"
 #include "system/viewpath_nodes.h"
+#include "system/windows_version.h"
 #include "text/compare.h"
 #include "text/path.h"
 
@@ -73,7 +73,7 @@ int copyContents(const char* from, const char* to, IfUnwritable ifUnwritable) {
 
   _setmode(target.get(), kOpenBinary);
   if (copyDescriptor(source.get(), target.get())) return 0;
-  const ScopedValue<int> keepErrno(errno);
+  const KeepErrors keep;
   target.reset();
   gen_remove_file(to);
   return -1;
@@ -85,6 +85,11 @@ int copyWithMode(const char* from, const char* to, IfUnwritable ifUnwritable) {
   return 0;
 }
 
+bool bothExist(const char* a, const char* b) {
+  const KeepErrors keep;
+  return V_plain_access(a, kAccessExists) == 0 && V_plain_access(b, kAccessExists) == 0;
+}
+
 // The old target is only set aside until the new one is in place.
 int renameOverExisting(const char* from, const char* to) {
   const GenPtr<char> aside(gen_tempname_near(to, "old"));
@@ -93,7 +98,7 @@ int renameOverExisting(const char* from, const char* to) {
     gen_remove_file(aside.get());
     return 0;
   }
-  const ScopedValue<int> keepErrno(errno);
+  const KeepErrors keep;
   rename(aside.get(), to);
   return -1;
 }
@@ -132,12 +137,7 @@ int gen_copy_file_replace(const char* from, const char* to) {
 int gen_rename(const char* from, const char* to) {
   if (gen_path_type(to) != 0 || gen_path_type(from) != 0) return -1;
   if (rename(from, to) == 0) return 0;
-  const int error = errno;
-  if (V_plain_access(from, kAccessExists) == 0 && V_plain_access(to, kAccessExists) == 0) {
-    return renameOverExisting(from, to);
-  }
-  errno = error;
-  return -1;
+  return bothExist(from, to) ? renameOverExisting(from, to) : -1;
 }
 
 int gen_rename_transacted(const char* from, const char* to) {

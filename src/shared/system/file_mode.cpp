@@ -3,9 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-
-#include "core/scoped.h"
+#include "core/keep_errors.h"
 #include "system/file_stat.h"
 
 namespace {
@@ -47,6 +45,6 @@ int gen_copy_mode(const char* to, const char* from) {
 }
 
 void restoreMode(const char* path, int mode) {
-  const ScopedValue<int> keepErrno(errno);
+  const KeepErrors keep;
   if (path && mode != 0) chmod(path, mode);
 }

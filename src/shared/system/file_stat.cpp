@@ -4,7 +4,7 @@
 
 #include <cerrno>
 
-#include "core/scoped.h"
+#include "core/keep_errors.h"
 #include "system/checked_io.h"
 #include "system/scoped_handles.h"
 #include "system/viewpath.h"
@@ -13,7 +13,7 @@ namespace {
 
 // -1 when the file cannot be opened.
 int64_t measure(const char* path) {
-  const ScopedValue<int> keepErrno(errno);
+  const KeepErrors keep;
   const ScopedStream stream(V_fopen(path, "rb"));
   return stream && gen_fseek(stream.get(), 0, SEEK_END) == 0 ? gen_ftell(stream.get()) : -1;
 }

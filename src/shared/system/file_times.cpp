@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-#include "core/scoped.h"
+#include "core/keep_errors.h"
 #include "system/file_mode.h"
 #include "system/file_stat.h"
 #include "system/scoped_handles.h"
@@ -28,7 +28,7 @@ int gen_set_file_times(const char* path, int64_t accessed, int64_t modified, boo
 }
 
 int gen_copy_times(const char* from, const char* to) {
-  const ScopedValue<int> keepErrno(errno);
+  const KeepErrors keep;
   gen_stat_record record;
   return gen_stat(from, &record) == 0 ? gen_set_file_times(to, record.atime, record.mtime, false) : -1;
 }

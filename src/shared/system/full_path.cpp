@@ -15,6 +15,7 @@
 #include "text/copy.h"
 #include "text/inspect.h"
 #include "text/path.h"
+#include "text/path_components.h"
 #include "text/url.h"
 
 namespace {
@@ -62,7 +63,7 @@ char* gen_path_resolve_tilde(const char* dir, const char* path) {
 bool gen_path_is_root(const char* path, size_t length) {
   std::string_view text = viewOf(path, length);
   if (text.size() < 2) return false;
-  if (isLetterAscii(text[0]) && text[1] == ':') return text.size() <= 3;
+  if (hasDrive(path)) return text.size() <= 3;
   if (!gen_is_dirsep(text[0]) || !gen_is_dirsep(text[1])) return false;
 
   text.remove_prefix(2);

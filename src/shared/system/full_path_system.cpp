@@ -33,7 +33,7 @@ char* gen_fullpath(const char* path) {
   if (!path) return nullptr;
   std::string full = askFullPath(path);
   if (full.empty() || full.size() > kMaxFullPathLength) return gen_strdup(path);
-  if (full.size() > 2 && full[1] == ':') full[0] = toUpperAscii(full[0]);
+  if (full.size() > 2 && hasDrive(full.c_str())) full[0] = toUpperAscii(full[0]);
   return newText(full);
 }
 

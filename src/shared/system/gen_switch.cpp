@@ -5,6 +5,7 @@
 #include "core/messages.h"
 #include "system/gen_switch_args.h"
 #include "system/gen_switch_registry.h"
+#include "text/inspect.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ bool gen_switch_set_by_name(const char* name, bool value, bool acceptUnregistere
     gen_error("Attempted to modify switch by name before initialization is done.\n");
     return false;
   }
-  if (!name || !*name) return false;
+  if (isNullOrEmpty(name)) return false;
 
   if (GSwitch* gsw = gen_switch_lookup(name)) {
     if (gsw->value != value) warnIfUsed(*gsw);

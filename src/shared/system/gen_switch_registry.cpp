@@ -13,8 +13,10 @@
 #include "system/environment.h"
 #include "system/gen_switch_file.h"
 #include "system/own_module.h"
+#include "system/path_prefix.h"
 #include "text/characters.h"
 #include "text/compare.h"
+#include "text/inspect.h"
 
 namespace {
 
@@ -54,8 +56,7 @@ void gen_switch_db_insert(gen_switch_db& db, GSwitch* gsw) {
 }
 
 bool gen_switch_same_file(const char* a, const char* b) {
-  const auto folded = [](char c) { return gen_is_dirsep(c) ? '/' : toLowerAscii(c); };
-  return std::ranges::equal(std::string_view(a ? a : ""), std::string_view(b ? b : ""), {}, folded, folded);
+  return std::ranges::equal(viewOf(a), viewOf(b), sameInPath);
 }
 
 // A definition in a header gives several records, all from one line.

@@ -4,33 +4,11 @@
 
 #include <string>
 #include <string_view>
-#include <tuple>
 
-#include "system/environment.h"
-#include "system/gen_switch.h"
 #include "text/characters.h"
 #include "text/compare.h"
-#include "text/numbers.h"
 
 namespace {
-
-DEFINE_GSWITCH(HostProcessorsEnvVariable, true);
-
-// All zero when the system does not tell.
-const OSVERSIONINFOA& systemVersion() {
-  static const OSVERSIONINFOA version = [] {
-    OSVERSIONINFOA info{};
-    info.dwOSVersionInfoSize = sizeof info;
-    return GetVersionExA(&info) ? info : OSVERSIONINFOA{};
-  }();
-  return version;
-}
-
-bool isNtOrLater(DWORD major, DWORD minor) {
-  const OSVERSIONINFOA& version = systemVersion();
-  return std::tuple(version.dwPlatformId, version.dwMajorVersion, version.dwMinorVersion) >=
-         std::tuple(DWORD{VER_PLATFORM_WIN32_NT}, major, minor);
-}
 
 // "X:\" or "\\server\share\" of a full directory path; empty when it begins with neither.
 std::string volumeRoot(std::string_view dir) {
@@ -42,16 +20,6 @@ std::string volumeRoot(std::string_view dir) {
 }
 
 }  // namespace
-
-int gen_host_processors() {
-  if (gen_switch_value(&HostProcessorsEnvVariable)) {
-    const int64_t count = gen_strtoll(gen_getenv("QEL_NUM_HOST_PROCESSORS", ""), nullptr, 0);
-    if (count > 0 && count <= INT32_MAX) return static_cast<int>(count);
-  }
-  SYSTEM_INFO info;
-  GetNativeSystemInfo(&info);
-  return static_cast<int>(info.dwNumberOfProcessors);
-}
 
 size_t gen_total_memory() {
   MEMORYSTATUSEX status{};
@@ -78,15 +46,3 @@ bool gen_is_mvfs(const char* path) {
                                sizeof fileSystem) &&
          gen_streq(fileSystem, "MVFS");
 }
-
-bool gen_is_win98() {
-  const OSVERSIONINFOA& version = systemVersion();
-  return version.dwPlatformId == VER_PLATFORM_WIN32_WINDOWS && version.dwMajorVersion == 4 &&
-         version.dwMinorVersion != 0;
-}
-
-bool gen_is_winxp_or_later() { return isNtOrLater(5, 1); }
-
-bool gen_is_vista_or_later() { return isNtOrLater(6, 0); }
-
-bool gen_is_win8_or_later() { return isNtOrLater(6, 2); }

@@ -18,7 +18,7 @@ uint32_t polynomialHash(std::string_view text, uint32_t factor) {
 }  // namespace
 
 const gen_path_hash_record* gen_path_hash(const char* path) {
-  const GenPtr<char> fullPath(path ? gen_fullpath(path) : nullptr);
+  const GenPtr<char> fullPath(gen_fullpath(path));
   if (!fullPath) return nullptr;
   const std::string_view text = fullPath.get();
   static gen_path_hash_record record;

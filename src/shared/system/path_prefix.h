@@ -1,18 +1,22 @@
-// The two ends of the test whether a path lies in a directory. How their characters compare is the caller's.
+// The pieces of the test whether a path lies in a directory.
 #pragma once
 
 #include <string_view>
 
 #include "text/characters.h"
+#include "text/path_components.h"
 
 constexpr std::string_view withoutTrailingSeparators(std::string_view dir) {
   while (!dir.empty() && gen_is_dirsep(dir.back())) dir.remove_suffix(1);
   return dir;
 }
 
+// Neither case nor the kind of separator counts.
+constexpr bool sameInPath(char a, char b) {
+  return toLowerAscii(a) == toLowerAscii(b) || (gen_is_dirsep(a) && gen_is_dirsep(b));
+}
+
 // Skips the separators that follow a matched directory. Null when the match ended inside a name.
-constexpr const char* afterComponentEnd(const char* rest) {
-  if (*rest && !gen_is_dirsep(*rest)) return nullptr;
-  while (gen_is_dirsep(*rest)) ++rest;
-  return rest;
+inline const char* afterComponentEnd(const char* rest) {
+  return *rest && !gen_is_dirsep(*rest) ? nullptr : skipSeparators(rest);
 }

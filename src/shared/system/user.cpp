@@ -9,9 +9,9 @@
 #include "system/environment.h"
 #include "system/file_tree.h"
 #include "system/file_type.h"
-#include "system/machine.h"
 #include "system/program_location.h"
 #include "system/system_function.h"
+#include "system/windows_version.h"
 #include "text/copy.h"
 #include "text/path.h"
 

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "core/exit.h"
-#include "core/scoped.h"
+#include "core/keep_errors.h"
 #include "system/checked_io.h"
 #include "system/file_tree.h"
 #include "system/file_type.h"
@@ -89,7 +89,7 @@ bool copyIntoTopNode(int source, const char* path) {
     viewpathDebug("Copied file to %s", path);
     return true;
   }
-  const ScopedValue<int> keepErrno(errno);
+  const KeepErrors keep;
   if (viewpathIsVerbose()) gen_perror("Unable to copy file to %s", path);
   target.reset();
   V_plain_unlink(path);
@@ -111,7 +111,7 @@ ViewpathUse useOfMode(std::string_view mode) {
 // Whether an open has to fail because the copy-up did: it could hide the lower file behind an empty one.
 bool isStuckBelow(const char* resolved, ViewpathUse use) {
   if (!resolved || use != ViewpathUse::Change || !V_is_active() || viewpathHasPairs()) return false;
-  const ScopedValue<int> keepErrno(errno);
+  const KeepErrors keep;
   return !existsInPlace(resolved) && findBelow(resolved, isLocated);
 }
 
@@ -236,7 +236,7 @@ int V_chdir(const char* path) {
 }
 
 bool gen_path_exists(const char* path) {
-  const ScopedValue<int> keepErrno(errno);
+  const KeepErrors keep;
   return V_access(path, kAccessExists) == 0;
 }
 

@@ -1,12 +1,12 @@
 #include "system/viewpath_nodes.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
 #include <vector>
 
+#include "core/keep_errors.h"
 #include "core/scoped.h"
 #include "system/environment.h"
 #include "system/full_path.h"
@@ -79,16 +79,12 @@ int modeAllowedByEnvironment(int mode) {
 }
 
 void activate() {
-  const ScopedValue<int> keepErrno(errno);
+  const KeepErrors keep;
   V_get_vpath();
   if (viewpath().nodes.empty()) return;
   const GenPtr<char> cwd(gen_fullpath("."));
   viewpath().cwd = cwd.get();
   viewpath().active = true;
-}
-
-bool sameInPath(char a, char b) {
-  return toLowerAscii(a) == toLowerAscii(b) || (gen_is_dirsep(a) && gen_is_dirsep(b));
 }
 
 // Points to the part of `path` below `node`, which is empty for the node itself; null for a path outside.

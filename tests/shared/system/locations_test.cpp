@@ -8,6 +8,7 @@
 #include "system/program_location.h"
 #include "system/user.h"
 #include "system/viewpath.h"
+#include "system/windows_version.h"
 
 namespace {
 

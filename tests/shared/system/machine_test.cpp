@@ -9,8 +9,10 @@
 #include "support/temp_dir.h"
 #include "system/environment.h"
 #include "system/file_size.h"
+#include "system/host_processors.h"
 #include "system/path_hash.h"
 #include "system/process.h"
+#include "system/windows_version.h"
 
 TEST(Environment, AnEmptyVariableCountsAsUnset) {
   const std::string longValue(20000, 'v');
