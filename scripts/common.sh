@@ -7,6 +7,11 @@ export WINEDEBUG="${WINEDEBUG:--all}"
 # No installers for .NET and HTML, and no crash dialog that would wait for ever.
 export WINEDLLOVERRIDES='mscoree,mshtml=;winedbg.exe=d'
 
+# Goes in front of whatever may start Wine's server, which opens the files of all Windows programs. With
+# root's privileges it would let them write to read-only files, as Windows never does.
+unprivileged=(setpriv --bounding-set=-dac_override --inh-caps=-dac_override)
+[ "$EUID" -eq 0 ] && "${unprivileged[@]}" true 2>/dev/null || unprivileged=(env)
+
 # build_preset <preset> [<target>...]
 build_preset() {
   local preset=$1
@@ -17,6 +22,6 @@ build_preset() {
 
 # Starts Wine's background processes apart from any test, whose output pipe they would hold open.
 start_wine() {
-  wineserver -p60 </dev/null >/dev/null 2>&1 || true
-  wine wineboot </dev/null >/dev/null 2>&1
+  "${unprivileged[@]}" wineserver -p60 </dev/null >/dev/null 2>&1 || true
+  "${unprivileged[@]}" wine wineboot </dev/null >/dev/null 2>&1
 }

@@ -50,7 +50,7 @@ TEST_F(FileCopy, AMissingSourceLeavesTheTargetAlone) {
 
 TEST_F(FileCopy, OnlyTheReplacingCopyOverwritesAReadOnlyFile) {
   gen_chmod_del_write("b", 0);
-  if (ScopedStream(gen_fopen("b", "r+"))) GTEST_SKIP() << "Wine lets root write to a read-only file";
+  if (ScopedStream(gen_fopen("b", "r+"))) GTEST_SKIP() << "Wine runs with root's privileges";
   EXPECT_EQ(gen_copy_file("a", "b"), -1);
   EXPECT_EQ(dir.read("b"), "old");
   EXPECT_EQ(gen_copy_file_replace("a", "b"), 0);
