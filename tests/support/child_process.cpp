@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "core/assertions.h"
-#include "system/own_module.h"
+#include "system/platform/own_module.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/scoped.h"
-#include "system/scoped_handles.h"
+#include "system/streams/scoped_handles.h"
 
 // A running Windows program whose two output streams the test reads as one. It is killed when the object
 // goes.

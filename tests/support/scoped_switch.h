@@ -2,7 +2,7 @@
 
 #include "core/assertions.h"
 #include "core/scoped.h"
-#include "system/gen_switch.h"
+#include "system/switches/gen_switch.h"
 
 // Gives a switch of the linked library another value while it lives, without any warning.
 class ScopedSwitch : ScopedValue<bool> {

@@ -4,7 +4,7 @@
 #include "sam3flash/sam3flash.h"
 #include "servicerouter_proxy/service_table.h"
 #include "startup/init.h"
-#include "system/viewpath_nodes.h"
+#include "system/files/viewpath_nodes.h"
 
 namespace {
 

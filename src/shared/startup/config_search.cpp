@@ -5,8 +5,8 @@
 
 #include "core/memory.h"
 #include "startup/user_dirs.h"
-#include "system/file_type.h"
-#include "system/viewpath.h"
+#include "system/files/file_type.h"
+#include "system/files/viewpath.h"
 #include "text/copy.h"
 #include "text/path.h"
 #include "text/path_extension.h"

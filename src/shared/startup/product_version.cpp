@@ -7,7 +7,7 @@
 #include "core/memory.h"
 #include "startup/install_dirs.h"
 #include "startup/version_stamp.h"
-#include "system/text_file.h"
+#include "system/files/text_file.h"
 #include "text/characters.h"
 #include "text/compare.h"
 #include "text/inspect.h"

@@ -7,7 +7,7 @@
 #include "core/event_log.h"
 #include "core/format.h"
 #include "core/messages.h"
-#include "system/gen_switch_args.h"
+#include "system/switches/gen_switch_args.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include "support/message_capture.h"
 #include "support/owned_text.h"
 #include "support/temp_dir.h"
-#include "system/process.h"
-#include "system/temp_name.h"
-#include "system/viewpath_nodes.h"
+#include "system/files/temp_name.h"
+#include "system/files/viewpath_nodes.h"
+#include "system/platform/process.h"
 
 using testing::AllOf;
 using testing::Each;

@@ -7,7 +7,7 @@
 #include "startup/product_version.h"
 #include "support/message_capture.h"
 #include "support/owned_text.h"
-#include "system/plain_file.h"
+#include "system/streams/plain_file.h"
 
 using testing::ElementsAre;
 using enum InstallType;

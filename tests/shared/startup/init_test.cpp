@@ -10,11 +10,11 @@
 #include "support/event_log_host.h"
 #include "support/scoped_switch.h"
 #include "support/temp_dir.h"
-#include "system/directory_alias.h"
-#include "system/environment.h"
-#include "system/program_location.h"
-#include "system/scoped_handles.h"
-#include "system/viewpath_nodes.h"
+#include "system/files/directory_alias.h"
+#include "system/files/program_location.h"
+#include "system/files/viewpath_nodes.h"
+#include "system/platform/environment.h"
+#include "system/streams/scoped_handles.h"
 
 using testing::ElementsAre;
 using Arguments = std::vector<std::string>;

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "support/temp_dir.h"
-#include "system/environment.h"
-#include "system/program_location.h"
+#include "system/files/program_location.h"
+#include "system/platform/environment.h"
 
 // The program is bin/prog.exe of a temporary folder, and the user's application data lie in appdata/.
 class InstallFixture : public testing::Test {

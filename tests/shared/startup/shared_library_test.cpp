@@ -10,9 +10,9 @@
 #include "support/event_log_host.h"
 #include "support/message_capture.h"
 #include "support/temp_dir.h"
-#include "system/environment.h"
-#include "system/gen_switch.h"
-#include "system/gen_switch_args.h"
+#include "system/platform/environment.h"
+#include "system/switches/gen_switch.h"
+#include "system/switches/gen_switch_args.h"
 
 using testing::ElementsAre;
 using testing::StartsWith;

@@ -1,5 +1,5 @@
 // A library with a switch of its own, which it reads once as it is loaded.
-#include "system/gen_switch.h"
+#include "system/switches/gen_switch.h"
 
 namespace {
 

@@ -11,12 +11,12 @@
 #include <string>
 
 #include "core/memory.h"
-#include "system/directory_search.h"
-#include "system/file_stat.h"
-#include "system/file_type.h"
-#include "system/full_path.h"
-#include "system/plain_file.h"
-#include "system/user.h"
+#include "system/files/directory_search.h"
+#include "system/files/file_stat.h"
+#include "system/files/file_type.h"
+#include "system/files/full_path.h"
+#include "system/files/user.h"
+#include "system/streams/plain_file.h"
 #include "text/copy.h"
 #include "text/inspect.h"
 #include "text/path.h"

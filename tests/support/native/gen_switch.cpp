@@ -1,5 +1,5 @@
 // A switch has its default until a test changes it.
-#include "system/gen_switch.h"
+#include "system/switches/gen_switch.h"
 
 #include <strings.h>
 

@@ -8,9 +8,9 @@
 #include "libcxxutil/attributes/attr_parser.h"
 #include "libcxxutil/attributes/pp_reader.h"
 #include "startup/install_dirs.h"
-#include "system/checked_io.h"
-#include "system/program_location.h"
-#include "system/scoped_handles.h"
+#include "system/files/program_location.h"
+#include "system/streams/checked_io.h"
+#include "system/streams/scoped_handles.h"
 
 AttrFile::AttrFile(const char* label, ParserHooks* hooks, bool ownsHooks)
     : AttrNode(nullptr), _label(label), _hooks(hooks), _ownsHooks(ownsHooks) {

@@ -2,7 +2,7 @@
 
 #include <type_traits>
 
-#include "system/viewpath.h"
+#include "system/files/viewpath.h"
 
 // A missing callback gives false, null or nothing.
 template <typename Callback, typename... Arguments>

@@ -5,7 +5,7 @@
 
 #include "libcxxutil/attributes/pp_lexing.h"
 #include "libcxxutil/attributes/preprocessor.h"
-#include "system/viewpath.h"
+#include "system/files/viewpath.h"
 #include "text/compare.h"
 
 namespace {

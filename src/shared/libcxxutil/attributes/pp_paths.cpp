@@ -6,7 +6,7 @@
 
 #include "libcxxutil/attributes/preprocessor.h"
 #include "startup/install_dirs.h"
-#include "system/full_path.h"
+#include "system/files/full_path.h"
 #include "text/copy.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "libcxxutil/events/socket_window.h"
 #include "libcxxutil/events/system_waits.h"
 #include "libcxxutil/events/ut_time.h"
-#include "system/gen_switch.h"
+#include "system/switches/gen_switch.h"
 
 // On: sockets are served even while the object or completion listeners always have something to do.
 DEFINE_GSWITCH(FixSocketActivityStarvation, true);

@@ -1,6 +1,6 @@
 #include "libcxxutil/events/idle_retry_handler.h"
 
-#include "system/clock.h"
+#include "system/platform/clock.h"
 
 void runWaitPasses(IdleNotifier& notifier, int32_t waitMs) {
   notifier.notifyIdle(/*duringWait=*/false);

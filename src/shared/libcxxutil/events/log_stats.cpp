@@ -6,7 +6,7 @@
 #include "core/event_log.h"
 #include "libcxxutil/events/idle_notifier.h"
 #include "libcxxutil/events/ut_time.h"
-#include "system/gen_switch.h"
+#include "system/switches/gen_switch.h"
 
 DEFINE_GSWITCH(ReportQELLogStats, true);
 

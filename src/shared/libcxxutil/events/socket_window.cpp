@@ -4,7 +4,7 @@
 // After winsock2.h, which brings the types that it needs.
 #include <dde.h>
 
-#include "system/select_set.h"
+#include "system/platform/select_set.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "system/select_set.h"
+#include "system/platform/select_set.h"
 
 struct WaitResult {
   enum class Cause { None, Input, Handle };

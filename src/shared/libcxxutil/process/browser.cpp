@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "libcxxutil/process/ut_command.h"
-#include "system/system_function.h"
+#include "system/platform/system_function.h"
 #include "text/copy.h"
 #include "text/inspect.h"
 

@@ -9,7 +9,7 @@
 #include "core/event_log.h"
 #include "core/messages.h"
 #include "libcxxutil/containers/ut_string.h"
-#include "system/system_function.h"
+#include "system/platform/system_function.h"
 
 namespace {
 

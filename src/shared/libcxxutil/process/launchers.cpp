@@ -5,9 +5,9 @@
 #include "core/event_log.h"
 #include "libcxxutil/process/ut_command.h"
 #include "startup/install_dirs.h"
-#include "system/clock.h"
-#include "system/file_type.h"
-#include "system/process.h"
+#include "system/files/file_type.h"
+#include "system/platform/clock.h"
+#include "system/platform/process.h"
 #include "text/copy.h"
 #include "text/path.h"
 

@@ -6,7 +6,7 @@
 
 #include "core/format.h"
 #include "core/os.h"
-#include "system/process.h"
+#include "system/platform/process.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/scoped.h"
-#include "system/scoped_handles.h"
+#include "system/streams/scoped_handles.h"
 
 // One end of a pipe, known both as a descriptor and as a handle. It is closed with the object unless
 // `keepOpen` is set. After a failed read or write, all later ones fail.

@@ -4,8 +4,8 @@
 
 #include <utility>
 
-#include "system/file_type.h"
-#include "system/scoped_handles.h"
+#include "system/files/file_type.h"
+#include "system/streams/scoped_handles.h"
 #include "text/path_components.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "core/scoped.h"
 #include "libcxxutil/process/child_wait.h"
 #include "libcxxutil/process/spawn.h"
-#include "system/viewpath.h"
+#include "system/files/viewpath.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "libcxxutil/process/working_dir_guard.h"
 
 #include "core/memory.h"
-#include "system/file_tree.h"
-#include "system/full_path.h"
-#include "system/viewpath.h"
+#include "system/files/file_tree.h"
+#include "system/files/full_path.h"
+#include "system/files/viewpath.h"
 
 WorkingDirGuard::WorkingDirGuard() : _savedDir(gen_getcwd()) {}
 

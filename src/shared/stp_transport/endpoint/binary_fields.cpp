@@ -4,7 +4,7 @@
 
 #include "core/assertions.h"
 #include "stp_transport/endpoint/stp_specclass.h"
-#include "system/full_path.h"
+#include "system/files/full_path.h"
 
 int32_t BinaryBody::ownId(std::string_view name) const {
   const std::span<const char* const> names = _endpoint.tagNames();

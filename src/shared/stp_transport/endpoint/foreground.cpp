@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "system/system_function.h"
+#include "system/platform/system_function.h"
 
 void os_release_foreground_window() { SetForegroundWindow(nullptr); }
 

@@ -8,7 +8,7 @@
 #include "libcxxutil/containers/ref_ptr.h"
 #include "stp_transport/transport/socket_errors.h"
 #include "stp_transport/transport/stp_transport.h"
-#include "system/machine_name.h"
+#include "system/platform/machine_name.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "libcxxutil/events/system_waits.h"
 #include "stp_transport/transport/call_context.h"
 #include "stp_transport/transport/stp_transport.h"
-#include "system/gen_switch.h"
+#include "system/switches/gen_switch.h"
 
 DEFINE_GSWITCH(RefTransportForDeliver, true);
 

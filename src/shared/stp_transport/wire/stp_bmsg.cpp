@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/messages.h"
-#include "system/gen_switch.h"
+#include "system/switches/gen_switch.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "libcxxutil/attributes/attr_file.h"
 #include "support/message_capture.h"
 #include "support/temp_dir.h"
-#include "system/program_location.h"
+#include "system/files/program_location.h"
 
 using Texts = std::vector<std::string>;
 

@@ -3,7 +3,7 @@
 #include "attr_fixture.h"
 #include "startup/install_dirs.h"
 #include "support/owned_text.h"
-#include "system/full_path.h"
+#include "system/files/full_path.h"
 #include "text/compare.h"
 #include "text/copy.h"
 

@@ -8,7 +8,7 @@
 
 #include "libcxxutil/process/process_handle.h"
 #include "support/temp_dir.h"
-#include "system/scoped_handles.h"
+#include "system/streams/scoped_handles.h"
 
 constexpr int kPatienceMs = 20'000;
 

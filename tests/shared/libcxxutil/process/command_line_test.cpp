@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "support/owned_text.h"
-#include "system/environment.h"
+#include "system/platform/environment.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "libcxxutil/process/working_dir_guard.h"
 #include "shared/libcxxutil/process/child.h"
 #include "support/owned_text.h"
-#include "system/environment.h"
-#include "system/program_location.h"
+#include "system/files/program_location.h"
+#include "system/platform/environment.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "libcxxutil/process/spawn_to_file.h"
 #include "shared/libcxxutil/process/child.h"
 #include "support/event_log_host.h"
-#include "system/environment.h"
+#include "system/platform/environment.h"
 
 using testing::ElementsAre;
 using testing::HasSubstr;

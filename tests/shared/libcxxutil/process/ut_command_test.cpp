@@ -9,7 +9,7 @@
 #include "support/allocation_tracker.h"
 #include "support/message_capture.h"
 #include "support/owned_text.h"
-#include "system/environment.h"
+#include "system/platform/environment.h"
 
 using testing::ElementsAre;
 

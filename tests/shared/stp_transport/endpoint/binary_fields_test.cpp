@@ -13,7 +13,7 @@
 #include "support/event_log_host.h"
 #include "support/transport_pair.h"
 #include "support/wire_bytes.h"
-#include "system/full_path.h"
+#include "system/files/full_path.h"
 
 using testing::ElementsAre;
 using testing::IsEmpty;

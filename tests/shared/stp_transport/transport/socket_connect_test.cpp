@@ -5,7 +5,7 @@
 
 #include "core/messages.h"
 #include "shared/stp_transport/transport/socket_link.h"
-#include "system/machine_name.h"
+#include "system/platform/machine_name.h"
 
 using testing::ElementsAre;
 using testing::HasSubstr;

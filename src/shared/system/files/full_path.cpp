@@ -1,0 +1,95 @@
+#include "system/files/full_path.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/exit.h"
+#include "core/memory.h"
+#include "system/files/path_prefix.h"
+#include "system/files/user.h"
+#include "system/platform/environment.h"
+#include "text/characters.h"
+#include "text/compare.h"
+#include "text/copy.h"
+#include "text/inspect.h"
+#include "text/path.h"
+#include "text/path_components.h"
+#include "text/url.h"
+
+namespace {
+
+constexpr size_t kMaxCwdLength = 4096;
+
+char cachedCwd[kMaxCwdLength + 1];
+
+// What follows a leading component "~"; null for any other path.
+const char* afterTilde(const char* path) { return *path == '~' ? afterComponentEnd(path + 1) : nullptr; }
+
+char* canonicalCopy(const char* path) { return gen_path_canon(gen_strdup(path)); }
+
+}  // namespace
+
+const char* gen_getcwd() {
+  if (*cachedCwd || getcwd(cachedCwd, kMaxCwdLength)) return cachedCwd;
+  const char* substitute = gen_appdata_dir();
+  if (!substitute || strlen(substitute) > kMaxCwdLength) {
+    gen_message_exit(1, "Could not get current working directory.");
+  }
+  return strcpy(cachedCwd, substitute);
+}
+
+void gen_reset_cwd() { *cachedCwd = '\0'; }
+
+const char* gen_home_dir() {
+  static const char* home = nullptr;
+  if (!home) home = gen_strdup(gen_getenv_opt("HOME"));
+  return home;
+}
+
+char* gen_expand_path(const char* path) {
+  if (isNullOrEmpty(path) || gen_is_url(path)) return gen_strdup(path);
+  const char* inHome = afterTilde(path);
+  if (inHome && gen_home_dir()) return gen_path_canon(gen_path_join(gen_home_dir(), inHome));
+  return gen_path_is_absolute(path) ? canonicalCopy(path) : gen_path_join(gen_getcwd(), path);
+}
+
+char* gen_path_resolve_tilde(const char* dir, const char* path) {
+  if (isNullOrEmpty(path) || isNullOrEmpty(dir) || afterTilde(path)) return gen_expand_path(path);
+  return gen_path_is_absolute(path) ? canonicalCopy(path) : gen_path_join(dir, path);
+}
+
+bool gen_path_is_root(const char* path, size_t length) {
+  std::string_view text = viewOf(path, length);
+  if (text.size() < 2) return false;
+  if (hasDrive(path)) return text.size() <= 3;
+  if (!gen_is_dirsep(text[0]) || !gen_is_dirsep(text[1])) return false;
+
+  text.remove_prefix(2);
+  if (!text.empty() && gen_is_dirsep(text.back())) text.remove_suffix(1);
+  return std::ranges::count_if(text, gen_is_dirsep) == 1 && !gen_is_dirsep(text.front()) &&
+         !gen_is_dirsep(text.back());
+}
+
+std::string directorySpelling(const char* path) {
+  std::string spelling = path;
+  const bool endsInSeparator = spelling.size() > 1 && gen_is_dirsep(spelling.back());
+  if (gen_path_is_root(path, spelling.size())) {
+    if (!endsInSeparator) spelling += '\\';
+  } else if (endsInSeparator) {
+    spelling.pop_back();
+  }
+  return spelling;
+}
+
+bool gen_path_within(const char* path, const char* dir) {
+  if (!path || !dir) return false;
+  if (gen_streq(path, dir)) return true;
+
+  const GenPtr<char> inner(canonicalCopy(path));
+  const GenPtr<char> outer(canonicalCopy(dir));
+  if (!*outer) return !*inner;
+  const size_t length = withoutTrailingSeparators(outer.get()).size();
+  return *inner && gen_strnequal(inner.get(), outer.get(), length) && afterComponentEnd(inner.get() + length);
+}

@@ -1,0 +1,52 @@
+#include <windows.h>
+
+#include <string>
+
+#include "system/files/full_path.h"
+#include "text/characters.h"
+#include "text/compare.h"
+#include "text/copy.h"
+#include "text/inspect.h"
+#include "text/path_components.h"
+
+namespace {
+
+constexpr size_t kMaxFullPathLength = 1023;
+
+// Empty on failure.
+std::string askFullPath(const char* path) {
+  std::string full(GetFullPathNameA(path, 0, nullptr, nullptr), '\0');
+  const DWORD length = GetFullPathNameA(path, static_cast<DWORD>(full.size()), full.data(), nullptr);
+  full.resize(length < full.size() ? length : 0);
+  return full;
+}
+
+std::string comparableForm(const char* path) {
+  std::string full = askFullPath(path);
+  if (!full.empty() && gen_is_dirsep(full.back())) full.pop_back();
+  return full;
+}
+
+}  // namespace
+
+char* gen_fullpath(const char* path) {
+  if (!path) return nullptr;
+  std::string full = askFullPath(path);
+  if (full.empty() || full.size() > kMaxFullPathLength) return gen_strdup(path);
+  if (full.size() > 2 && hasDrive(full.c_str())) full[0] = toUpperAscii(full[0]);
+  return newText(full);
+}
+
+bool gen_same_path(const char* a, const char* b) {
+  if (gen_strequal(a, b)) return true;
+  if (!a || !b) return false;
+  const std::string full = comparableForm(a);
+  return !full.empty() && gen_strequal(full.c_str(), comparableForm(b).c_str());
+}
+
+bool gen_same_file_fast(const char* a, const char* b) {
+  const char* nameA = gen_path_basename(a);
+  const char* nameB = gen_path_basename(b);
+  if (!isNullOrEmpty(nameA) && !isNullOrEmpty(nameB) && !gen_strequal(nameA, nameB)) return false;
+  return gen_same_path(a, b);
+}

@@ -1,0 +1,83 @@
+#include "system/files/user.h"
+
+#include <windows.h>
+// These need what <windows.h> declares.
+#include <lmcons.h>
+#include <shlobj.h>
+
+#include "core/memory.h"
+#include "system/files/file_tree.h"
+#include "system/files/file_type.h"
+#include "system/files/program_location.h"
+#include "system/platform/environment.h"
+#include "system/platform/system_function.h"
+#include "system/platform/windows_version.h"
+#include "text/copy.h"
+#include "text/path.h"
+
+namespace {
+
+constexpr const char* kShell = "SHELL32";
+
+// The ways to find the application-data directory give a new text, or null.
+
+char* directoryInVariable(const char* name) {
+  const char* value = gen_getenv_opt(name);
+  return isDirectory(value) ? gen_strdup(value) : nullptr;
+}
+
+char* fromAppdataVariable() { return gen_is_winxp_or_later() ? directoryInVariable("APPDATA") : nullptr; }
+
+char* fromShellFolderPath() {
+  const auto getPath = systemFunction<decltype(SHGetSpecialFolderPathA)>(kShell, "SHGetSpecialFolderPathA");
+  char path[MAX_PATH];
+  return getPath && getPath(nullptr, path, CSIDL_APPDATA, TRUE) ? gen_strdup(path) : nullptr;
+}
+
+void releaseShellItems(ITEMIDLIST* items) {
+  const auto getAllocator = systemFunction<decltype(SHGetMalloc)>(kShell, "SHGetMalloc");
+  IMalloc* allocator = nullptr;
+  if (!getAllocator || FAILED(getAllocator(&allocator))) return;
+  allocator->Free(items);
+  allocator->Release();
+}
+
+char* fromShellFolderLocation() {
+  const auto locate =
+      systemFunction<decltype(SHGetSpecialFolderLocation)>(kShell, "SHGetSpecialFolderLocation");
+  const auto getPath = systemFunction<decltype(SHGetPathFromIDListA)>(kShell, "SHGetPathFromIDListA");
+  ITEMIDLIST* items = nullptr;
+  if (!locate || !getPath || FAILED(locate(nullptr, CSIDL_APPDATA, &items))) return nullptr;
+  const std::unique_ptr<ITEMIDLIST, decltype(&releaseShellItems)> owner(items, releaseShellItems);
+  char path[MAX_PATH];
+  return getPath(items, path) ? gen_strdup(path) : nullptr;
+}
+
+char* fromProfileVariable() { return directoryInVariable("USERPROFILE"); }
+
+char* madeBesideProgram() {
+  constexpr int kMode = 0755;
+  if (!gen_getprogdir()) return nullptr;
+  const GenPtr<char> users(gen_path_resolve(gen_getprogdir(), "..\\Users"));
+  const GenPtr<char> name(gen_username());
+  GenPtr<char> dir(gen_path_join(users.get(), name ? name.get() : "default"));
+  return gen_mkdir(users.get(), kMode) == 0 && gen_mkdir(dir.get(), kMode) == 0 ? dir.release() : nullptr;
+}
+
+}  // namespace
+
+char* gen_username() {
+  static char name[UNLEN + 1];
+  DWORD size = sizeof name;
+  if (!*name && !GetUserNameA(name, &size)) *name = '\0';
+  return *name ? gen_strdup(name) : nullptr;
+}
+
+const char* gen_appdata_dir() {
+  static const char* dir = nullptr;
+  for (const auto find : {fromAppdataVariable, fromShellFolderPath, fromShellFolderLocation,
+                          fromProfileVariable, madeBesideProgram}) {
+    if (!dir) dir = find();
+  }
+  return dir;
+}

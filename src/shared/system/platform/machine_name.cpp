@@ -1,0 +1,45 @@
+#include "system/platform/machine_name.h"
+
+#include <winsock2.h>
+
+#include <cstring>
+
+#include "core/scoped.h"
+
+namespace {
+
+class SocketLayer : Pinned {
+ public:
+  SocketLayer() {
+    WSADATA data;
+    _started = WSAStartup(MAKEWORD(1, 1), &data) == 0;
+  }
+  ~SocketLayer() {
+    if (_started) WSACleanup();
+  }
+
+ private:
+  bool _started;
+};
+
+}  // namespace
+
+const char* gen_short_hostname() {
+  static char name[256];
+  if (*name) return name;
+  const SocketLayer sockets;
+  if (gethostname(name, sizeof name) != 0) *name = '\0';
+  return name;
+}
+
+const char* gen_hostname(bool useCache) {
+  static char name[1024];
+  if (useCache && *name) return name;
+  strcpy(name, gen_short_hostname());
+  if (strchr(name, '.')) return name;
+
+  const SocketLayer sockets;
+  const hostent* host = gethostbyname(name);
+  if (host && host->h_name && strlen(host->h_name) < sizeof name) strcpy(name, host->h_name);
+  return name;
+}
