@@ -176,7 +176,7 @@ class Formatter {
     char bytes[MB_LEN_MAX] = {static_cast<char>(value)};
     const int size = conversion.length == Length::Long ? toMultibyte(static_cast<wchar_t>(value), bytes) : 1;
     if (size < 0) return kFormatBadWideCharacter;
-    _output.putText(conversion, std::string_view(bytes, size));
+    _output.putField(conversion, "", "", {{std::string_view(bytes, size)}});
     return kFormatOk;
   }
 

@@ -74,7 +74,7 @@ TEST(Format, HasItsOwnLengthsAndCharacters) {
   EXPECT_EQ(format("%#o %#.0o <%.0o>", 0, 0, 0), "0 0 <>");
   EXPECT_EQ(format("%p %#p", 0x1fULL, 0x1fULL), "1f 0x1f");
   EXPECT_EQ(format("%*d|%*d|%.*s|%.*s", 3, 1, -3, 2, 1, "ab", -1, "cd"), "  1|2  |a|cd");
-  EXPECT_EQ(format("%3%|%-2y|%03c|%lc|%05s|%s|%", 'a', L'w', "b", nullptr), "  %|y |  a|w|    b|(null)|");
+  EXPECT_EQ(format("%3%|%-2y|%03c|%lc|%05s|%s|%", 'a', L'w', "b", nullptr), "  %|y |00a|w|    b|(null)|");
   EXPECT_EQ(format(nullptr), "(null)");
 }
 
