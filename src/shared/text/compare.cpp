@@ -12,8 +12,6 @@ constexpr uint64_t kWholeText = UINT64_MAX;
 
 constexpr char sameCase(char c) { return c; }
 
-const char* orEmpty(const char* text) { return text ? text : ""; }
-
 uint64_t atLeastZero(int64_t count) { return std::max<int64_t>(count, 0); }
 
 template <char (*Fold)(char)>

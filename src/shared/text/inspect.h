@@ -6,9 +6,10 @@
 #include <string_view>
 
 constexpr bool isNullOrEmpty(const char* text) { return !text || !*text; }
+constexpr const char* orEmpty(const char* text) { return text ? text : ""; }
 
 // The characters of `text`, or at most `limit` of them. Null gives the empty text.
-constexpr std::string_view viewOf(const char* text) { return text ? text : ""; }
+constexpr std::string_view viewOf(const char* text) { return orEmpty(text); }
 inline std::string_view viewOf(const char* text, size_t limit) {
   return text ? std::string_view(text, strnlen(text, limit)) : "";
 }

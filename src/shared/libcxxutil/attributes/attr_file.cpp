@@ -11,6 +11,7 @@
 #include "system/files/program_location.h"
 #include "system/streams/checked_io.h"
 #include "system/streams/scoped_handles.h"
+#include "text/inspect.h"
 
 AttrFile::AttrFile(const char* label, ParserHooks* hooks, bool ownsHooks)
     : AttrNode(nullptr), _label(label), _hooks(hooks), _ownsHooks(ownsHooks) {
@@ -42,7 +43,7 @@ bool AttrFile::parseInto(const char* path, AttrNode* group) {
 }
 
 void reportAttrParseError(const char* location, const char* format, va_list args) {
-  const GenPtr<char> message(gen_vstrprintf(format ? format : "", args));
+  const GenPtr<char> message(gen_vstrprintf(orEmpty(format), args));
   gen_error("%s: parse error: %s", location, message.get());
 }
 
@@ -91,6 +92,6 @@ void AttrFile::copyMacros(const AttrFile* other) { _macros.copyFrom(other ? &oth
 
 const char* AttrFile::macroValue(const char* name, bool report) const {
   const char* value = _macros.lookup(name);
-  if (!value && report) gen_error("macro not defined(%s) ...", name ? name : "");
+  if (!value && report) gen_error("macro not defined(%s) ...", orEmpty(name));
   return value;
 }

@@ -5,6 +5,7 @@
 #include "libcxxutil/attributes/attr_node.h"
 #include "text/characters.h"
 #include "text/escapes.h"
+#include "text/inspect.h"
 #include "text/numbers.h"
 #include "text/quotes.h"
 
@@ -43,7 +44,7 @@ T ask(const AttrNode* group, Getter getter, const char* name, T fallback, Option
 
 const char* checkFileNameAttr(const char* name, const char* value) {
   if (value && isLetterAscii(value[0]) && value[1] == ':' && !gen_is_dirsep(value[2])) {
-    gen_warning("filename attribute \"%s\" appears to not have been backslashed \"%s\"", name ? name : "",
+    gen_warning("filename attribute \"%s\" appears to not have been backslashed \"%s\"", orEmpty(name),
                 value);
   }
   return value;
@@ -65,7 +66,7 @@ const AttrEntry* AttrNode::requireAttr(const char* name, AttrKind kind) const {
   if (servesAs(attr, kind)) return attr;
   const GenPtr<char> path(pathName(true));
   gen_warning("\"%s\": is missing required %s attribute \"%s\"", path.get(), attrKindName(kind),
-              name ? name : "");
+              orEmpty(name));
   return nullptr;
 }
 

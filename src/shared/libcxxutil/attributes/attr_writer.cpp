@@ -8,6 +8,7 @@
 #include "libcxxutil/attributes/attr_node.h"
 #include "libcxxutil/attributes/parser_hooks.h"
 #include "libcxxutil/attributes/pp_lexing.h"
+#include "text/inspect.h"
 #include "text/quotes.h"
 
 namespace {
@@ -16,7 +17,7 @@ constexpr char kEndOfTextFile = '\x1a';
 
 // Quotes the text, and also escapes what the reader would take for a macro or for the end of a line or file.
 std::string quoted(const char* text, char* (*quote)(const char*)) {
-  const GenPtr<char> plain(quote(text ? text : ""));
+  const GenPtr<char> plain(quote(orEmpty(text)));
   std::string result;
   for (const char* c = plain.get(); *c; ++c) {
     if (*c == '\n' || *c == '\r') {

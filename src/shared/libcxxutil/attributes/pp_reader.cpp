@@ -8,6 +8,7 @@
 #include "core/messages.h"
 #include "libcxxutil/attributes/pp_lexing.h"
 #include "text/compare.h"
+#include "text/inspect.h"
 
 simple_pp_reader::simple_pp_reader(bool fatalErrors, bool wordTokens, const MacroTable* outerMacros,
                                    const ParserHooks* hooks)
@@ -26,7 +27,7 @@ const char* simple_pp_reader::location() {
 }
 
 void simple_pp_reader::report(bool isError, const char* format, va_list args) {
-  const GenPtr<char> message(gen_vstrprintf(format ? format : "", args));
+  const GenPtr<char> message(gen_vstrprintf(orEmpty(format), args));
   const auto print = _fatalErrors ? gen_message : isError ? gen_error : gen_warning;
   print(isError ? "%s: error: %s" : "%s: warning: %s", location(), message.get());
   if (isError && _fatalErrors) gen_exit(1);
@@ -108,14 +109,14 @@ const char* simple_pp_reader::rest_of_line() {
 bool simple_pp_reader::expect(const char* text) {
   const char* token = next_token();
   if (token && gen_streq(token, text)) return true;
-  error("expected \"%s\", got \"%s\"", text, token ? token : "");
+  error("expected \"%s\", got \"%s\"", text, orEmpty(token));
   return false;
 }
 
 uint32_t simple_pp_reader::expect_number() {
   const char* token = next_token();
   if (token && pp_is_digit(*token)) return static_cast<uint32_t>(pp_number(token, nullptr));
-  error("expected a number, got \"%s\"", token ? token : "");
+  error("expected a number, got \"%s\"", orEmpty(token));
   return 0;
 }
 

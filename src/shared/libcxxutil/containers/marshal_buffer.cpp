@@ -6,6 +6,7 @@
 
 #include "core/exit.h"
 #include "text/copy.h"
+#include "text/inspect.h"
 
 namespace {
 
@@ -99,7 +100,7 @@ void MarshalBuffer::putU64(uint64_t value) {
 }
 
 void MarshalBuffer::putRaw(const char* text) {
-  const std::string_view characters = text ? text : "";
+  const std::string_view characters = viewOf(text);
   commit(std::ranges::copy(characters, room(characters.size())).out);
 }
 

@@ -72,7 +72,7 @@ void StringList::join(const char* separator, UTString* out) const {
   for (const UTString& text : *this) size += text.length();
 
   UTString result = *out;  // `out` may be an item, or hold the separator
-  char* cursor = result.appendSpace(static_cast<int>(size));
+  char* cursor = result.appendSpace(UTString::checkedLength(size));
   for (const Node* node = head(); node; node = node->next) {
     if (continues || node != head()) cursor = std::ranges::copy(between, cursor).out;
     cursor = std::ranges::copy(node->text.view(), cursor).out;

@@ -40,25 +40,25 @@ constinit StaticString emptyString;
 Header& headerOf(char* chars) { return reinterpret_cast<Header*>(chars)[-1]; }
 Builder& builderOf(char* chars) { return reinterpret_cast<Builder*>(chars)[-1]; }
 size_t offsetInBlock(char* chars) { return headerOf(chars) % kReference; }
+bool isBuilder(char* chars) { return offsetInBlock(chars) == sizeof(Builder); }
 
 char* share(char* chars) {
   headerOf(chars) += kReference;
   return chars;
 }
 
-char* newBlock(Header header, size_t length, size_t room) {
-  if (length > INT_MAX) gen_out_of_memory(room);
+char* newBlock(Header header, size_t room) {
   const size_t offset = header % kReference;
   char* chars = gen_alloc_array<char>(offset + room) + offset;
   headerOf(chars) = header;
   return chars;
 }
 
-char* newPlain(size_t length) { return newBlock(kSolePlain, length, length + 1); }
+char* newPlain(size_t length) { return newBlock(kSolePlain, UTString::checkedLength(length) + size_t{1}); }
 
 char* newBuilder(size_t length) {
-  const size_t room = 2 * (length + 1) + 7;
-  char* chars = newBlock(kSoleBuilder, length, room);
+  const size_t room = 2 * (UTString::checkedLength(length) + size_t{1}) + 7;
+  char* chars = newBlock(kSoleBuilder, room);
   builderOf(chars).end = chars + length;
   builderOf(chars).limit = chars + room;
   return chars;
@@ -100,9 +100,15 @@ UTString& UTString::operator=(const char* text) {
 }
 
 int UTString::length() const {
-  const bool isBuilder = offsetInBlock(_chars) == sizeof(Builder);
-  return static_cast<int>(isBuilder ? builderOf(_chars).end - _chars : std::strlen(_chars));
+  return static_cast<int>(isBuilder(_chars) ? builderOf(_chars).end - _chars : std::strlen(_chars));
 }
+
+int UTString::checkedLength(size_t length) {
+  if (length > INT_MAX) gen_out_of_memory(length);
+  return static_cast<int>(length);
+}
+
+bool UTString::empty() const { return isBuilder(_chars) ? builderOf(_chars).end == _chars : !*_chars; }
 
 bool UTString::isNull() const { return _chars == nullString.chars; }
 

@@ -27,7 +27,7 @@ class UTString {
   operator std::string_view() const { return view(); }
 
   int length() const;
-  bool empty() const { return length() == 0; }
+  bool empty() const;
   bool isNull() const;
 
   // Becomes the null string.
@@ -112,6 +112,9 @@ class UTString {
 
   // The length in double quotes, with a backslash before each backslash and double quote.
   static int quotedLength(const char* bytes, int count);
+
+  // A length that no string can have counts as exhausted memory.
+  static int checkedLength(size_t length);
 
  private:
   // Both return the old value when the string has moved: holding it keeps a text inside it readable.

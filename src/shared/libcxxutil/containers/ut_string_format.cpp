@@ -10,7 +10,7 @@
 
 namespace {
 
-int lengthOf(const char* text) { return static_cast<int>(viewOf(text).size()); }
+int lengthOf(const char* text) { return UTString::checkedLength(viewOf(text).size()); }
 
 UTString quoted(const char* bytes, int count) {
   UTString result;
@@ -36,7 +36,7 @@ bool UTString::needsQuoting(const char* bytes, int count) {
 }
 
 int UTString::quotedLength(const char* bytes, int count) {
-  return static_cast<int>(quotedSize(std::string_view(bytes, count)));
+  return checkedLength(quotedSize(std::string_view(bytes, count)));
 }
 
 void UTString::assignQuoted(const char* bytes, int count) {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "libcxxutil/containers/ut_string.h"
+#include "text/inspect.h"
 
 namespace {
 
@@ -12,9 +13,9 @@ int signedDifference(char a, char b) { return static_cast<signed char>(a) - stat
 
 UTString UTString::substr(int position, int count) const {
   const std::string_view text = view();
-  if (position < 0 || position >= std::ssize(text) || count == 0) return {};
+  if (position < 0 || position >= std::ssize(text) || count == 0 || count < -1) return {};
   if (position == 0 && count >= std::ssize(text)) return *this;
-  return UTString(text.substr(position, count < 0 ? std::string_view::npos : count));
+  return UTString(text.substr(position, count == -1 ? std::string_view::npos : count));
 }
 
 int UTString::copyTo(char* destination, int limit, int position) const {
@@ -56,8 +57,8 @@ uint32_t UTString::hash(uint32_t buckets) const {
 }
 
 int UTString::compareChars(const char* a, const char* b) {
-  if (!a) a = "";
-  if (!b) b = "";
+  a = orEmpty(a);
+  b = orEmpty(b);
   return *a != *b || !*a ? signedDifference(*a, *b) : std::strcmp(a + 1, b + 1);
 }
 

@@ -174,7 +174,7 @@ char* ut_cmd_exe_command(const char* command) {
 
 char* ut_write_cmd_script(const char* text, char** commandLine) {
   GenPtr<char> name(gen_tempname_near(nullptr, "cmd"));
-  if (!name || gen_file_appendf(name.get(), "%s", text ? text : "") != 0) return nullptr;
+  if (!name || gen_file_appendf(name.get(), "%s", orEmpty(text)) != 0) return nullptr;
   gen_chmod_add_exec(name.get());
   // With one of these characters in it, the interpreter would not take the whole text for a program's name.
   const bool needsOwnQuotes = std::strpbrk(name.get(), "&()@^") != nullptr;

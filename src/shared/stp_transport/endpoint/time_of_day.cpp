@@ -6,6 +6,7 @@
 #include "core/format.h"
 #include "core/memory.h"
 #include "core/os.h"
+#include "text/inspect.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ int ut_format_time_of_day(char* buffer, size_t size, const char* suffix) {
   const std::tm* converted = std::localtime(&time);
   const std::tm local = converted ? *converted : std::tm{};
   return gen_snprintf(buffer, size, "%02d:%02d:%02d.%06d%s", local.tm_hour, local.tm_min, local.tm_sec,
-                      static_cast<int>(now % kMicrosecondsPerSecond), suffix ? suffix : "");
+                      static_cast<int>(now % kMicrosecondsPerSecond), orEmpty(suffix));
 }
 
 char* ut_new_time_of_day() {

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "text/inspect.h"
+
 static_assert(kNoSocket == INVALID_SOCKET);
 static_assert(kSocketWouldBlock == WSAEWOULDBLOCK);
 
@@ -106,5 +108,5 @@ std::string os_format_host(uint32_t host) {
   in_addr address{};
   address.s_addr = htonl(host);
   const char* dotted = inet_ntoa(address);
-  return dotted ? dotted : "";
+  return orEmpty(dotted);
 }

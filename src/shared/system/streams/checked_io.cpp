@@ -10,6 +10,7 @@
 #include "core/messages.h"
 #include "text/concat.h"
 #include "text/copy.h"
+#include "text/inspect.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ int64_t gen_safe_fwrite64(const char* path, const void* data, int64_t size, int6
 }
 
 int gen_safe_fclose(const char* path, const char* label, FILE* stream) {
-  const GenPtr<char> name(label ? gen_strcat4(label, " '", path, "'") : gen_strdup(path ? path : ""));
+  const GenPtr<char> name(label ? gen_strcat4(label, " '", path, "'") : gen_strdup(orEmpty(path)));
   if (!stream) {
     gen_error("Attempt to close NULL file %s", name.get());
     return -1;

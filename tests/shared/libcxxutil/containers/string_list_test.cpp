@@ -94,4 +94,13 @@ TEST(StringList, JoinsBehindWhatIsThere) {
   EXPECT_STREQ(list.head()->text.chars(), "a-a--b");
 }
 
+TEST(StringListDeathTest, AJoinBeyondTheLongestStringIsExhaustedMemory) {
+  UTString mebibyte;
+  mebibyte.append(std::string(1 << 20, 'x'));
+  StringList list;
+  for (int i = 0; i < 4096; ++i) list.append(mebibyte);
+  UTString out;
+  EXPECT_EXIT(list.join(nullptr, &out), testing::ExitedWithCode(3), testing::HasSubstr("Out of memory"));
+}
+
 }  // namespace

@@ -149,6 +149,7 @@ TEST(UTString, YieldsRanges) {
   EXPECT_EQ(text.substr(3, 4).view(), "de");
   EXPECT_EQ(text.substr(3).view(), "de");
   EXPECT_TRUE(text.substr(5).isNull() && text.substr(-1).isNull() && text.substr(1, 0).isNull());
+  EXPECT_TRUE(text.substr(1, -2).isNull());
 
   char buffer[] = "......";
   EXPECT_EQ(text.copyTo(buffer, -1, 6), 0);
