@@ -50,6 +50,7 @@ TEST_F(TransportReceiving, AHugeMessageLeavesNoHugeBufferBehind) {
 }
 
 TEST_F(TransportReceiving, AClaimedSizeAllocatesNothing) {
+  peer.send(Packet{.body = "first"});  // the first read of a switch allocates
   const AllocationTracker tracker;
   peer.send(words({44, 0x7fff0000, 1, 2, 2, 0, 14, -1, 0, 0, 0}));
   EXPECT_EQ(tracker.allocations(), 0u);
