@@ -26,8 +26,9 @@ void STPSend::keepLargeBuffer(STPMessage& request) {
   constexpr int32_t kSmallest = 64 << 10;
   constexpr int32_t kLargest = 16 << 20;
   const int32_t capacity = request.buffer().capacity();
-  if (capacity >= kSmallest && capacity <= kLargest)
+  if (capacity >= kSmallest && capacity <= kLargest) {
     _endpoint._spareBuffer = std::exchange(request.buffer(), {});
+  }
 }
 
 void STPSend::post(STPMessage& request) {

@@ -18,8 +18,9 @@ constexpr std::string_view kNullToken = "null ";
 
 constexpr auto kHexValues = [] {
   std::array<int8_t, 256> values{};
-  for (size_t c = 0; c < values.size(); ++c)
+  for (size_t c = 0; c < values.size(); ++c) {
     values[c] = static_cast<int8_t>(gen_hex_value(static_cast<int>(c)));
+  }
   return values;
 }();
 
@@ -120,7 +121,8 @@ const char* STPMessage::skipValue(const char* position) const {
   return skipBlanks(p);
 }
 
-const char* STPMessage::findField(std::string_view name) {
+// Moves the cursor to the field's value, and leaves the scan position alone.
+STPMessage::FoundValue STPMessage::seekValue(std::string_view name) {
   const char* field = skipBlanks(at(_ascii.scan));
   // Whoever read the field before may have left the cursor on the blank behind its value.
   bool inOrder = skipBlanks(cursorPosition()) == field;
@@ -130,10 +132,14 @@ const char* STPMessage::findField(std::string_view name) {
     inOrder = false;
   }
   _ascii.reach = std::max(_ascii.reach, offsetOf(field));
-  if (endsLevel(*field)) return nullptr;
+  if (endsLevel(*field)) return {};
 
-  const char* value = nextToken(field + name.size());
-  setCursor(value);
+  setCursor(nextToken(field + name.size()));
+  return {cursorPosition(), inOrder};
+}
+
+const char* STPMessage::findField(std::string_view name) {
+  const auto [value, inOrder] = seekValue(name);
   if (inOrder) setScan(skipValue(value));
   return value;
 }
@@ -200,8 +206,9 @@ int32_t STPMessage::getNamedInt(std::string_view name) { return findField(name) 
 int64_t STPMessage::getNamedInt64(std::string_view name) { return findField(name) ? getInt64() : 0; }
 char* STPMessage::getNamedString(std::string_view name) { return findField(name) ? getString() : nullptr; }
 
+// Not findField: that would pass a word such as "[x" to the end of the text, only for getWord to come back.
 std::string_view STPMessage::getNamedWord(std::string_view name) {
-  return findField(name) ? getWord() : kNoText;
+  return seekValue(name).position ? getWord() : kNoText;
 }
 
 std::string_view STPMessage::getNamedQuotedRaw(std::string_view name) {

@@ -133,6 +133,11 @@ class STPMessage {
  private:
   friend class STPBinary;
 
+  struct FoundValue {
+    const char* position = nullptr;  // null when the field is absent
+    bool inOrder = false;
+  };
+
   explicit STPMessage(MarshalBuffer buffer, int32_t headerBytes);
 
   char* roomForText(size_t bytes);
@@ -144,6 +149,7 @@ class STPMessage {
   const char* endOfText() const { return at(_buffer.size()); }
   void setCursor(const char* position) { _buffer.setReadOffset(offsetOf(position)); }
   void setScan(const char* position) { _ascii.scan = offsetOf(position); }
+  FoundValue seekValue(std::string_view name);
   void enterLevel(const char* opening, char bracket);
   int32_t enterArrayAt(const char* value);
   void leaveLevel(const char* closing, const AsciiLevel& saved);

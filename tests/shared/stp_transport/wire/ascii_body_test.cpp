@@ -229,8 +229,8 @@ TEST(AsciiBody, HostileNestingTakesNoStackAndLinearTime) {
   const std::string nested = "n:" + repeated("{ [ ", kTimes) + repeated("] } ", kTimes) + "a:1 ";
   EXPECT_EQ(received(nested).getNamedInt("a"), 1);
 
-  for (const char* element :
-       {"{ id:[x:1 } ", "{ x:1 flags:[x:1 } ", "{ x:1 name:[x } ", "{ x } ", "{ id:( x:1 } "}) {
+  for (const char* element : {"{ id:[x:1 } ", "{ x:1 flags:[x:1 } ", "{ x:1 name:[x } ", "{ x } ",
+                              "{ id:( x:1 } ", "{ id:1 name:[x } "}) {
     STPMessage message = received("l:(0x7fffffff)[ " + repeated(element, kTimes) + "] ");
     for (AsciiArray list(message, "l"); list.next();) {
       const AsciiStruct inside(message);
