@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-// Called before a block's checksum is computed on the host.
+// Called by fdrv_block_crc before it asks for the block's size or touches the target's memory.
 void sam3_block_crc_hook(uint64_t bi, int32_t block, void* context);
 
 // Spare hooks, which no support routine calls. The second returns whether the driver has acted.
