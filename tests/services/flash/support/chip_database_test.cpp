@@ -47,7 +47,7 @@ class ChipDatabase : public testing::Test {
 TEST_F(ChipDatabase, MergesTheThreeFoldersInOrder) {
   EXPECT_EQ(fdrv_flash_chips_db(), nullptr);
   dir.write("user/chips.cfg", R"(
-    boot8 { geometry { small { count = 1; size = "8KB"; page_bytes = 1 } } }
+    boot8.geometry { small { count = 1; size = "8KB"; page_bytes = 1 } }
     mine.geometry.all { count = 2; size = 512 })");
   dir.write("site/chips.cfg", R"(
     boot8.geometry.small { count = 8; page_bytes = 2 })");
