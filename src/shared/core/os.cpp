@@ -20,6 +20,13 @@ uint32_t os_last_error() { return GetLastError(); }
 
 void os_set_last_error(uint32_t error) { SetLastError(error); }
 
+std::string os_error_text(uint32_t error) {
+  char text[1024];  // the system gives no text at all for a buffer that is too small
+  const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                                      error, 0, text, sizeof text, nullptr);
+  return {text, length};
+}
+
 void* os_thread_local_value(uint32_t index) { return TlsGetValue(index); }
 
 void os_close_handle(void* handle) { CloseHandle(handle); }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 // Milliseconds since the system started. The count wraps: compare through a signed difference.
@@ -14,6 +15,9 @@ void os_sleep_ms(uint32_t milliseconds);
 
 uint32_t os_last_error();
 void os_set_last_error(uint32_t error);
+
+// The system's text with its line end; empty when it has none.
+std::string os_error_text(uint32_t error);
 
 void* os_thread_local_value(uint32_t index);
 

@@ -2,11 +2,13 @@
 
 #include <windows.h>
 
+#include <string>
 #include <utility>
 
 #include "core/event_log.h"
 #include "core/format.h"
 #include "core/messages.h"
+#include "core/os.h"
 #include "system/switches/gen_switch_args.h"
 
 namespace {
@@ -52,12 +54,9 @@ void* qel_resolve_shared_library_func(void* library, const char* name) {
 
 const char* qel_shared_library_error() {
   const DWORD error = std::exchange(keptError, ERROR_SUCCESS);
-  // The system gives no text at all for a buffer that is too small.
-  char systemText[1024];
   static char text[100];
-  if (FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
-                     systemText, sizeof systemText, nullptr)) {
-    gen_snprintf(text, sizeof text, "%s", systemText);
+  if (const std::string systemText = os_error_text(error); !systemText.empty()) {
+    gen_snprintf(text, sizeof text, "%s", systemText.c_str());
   } else {
     gen_snprintf(text, sizeof text, "Unknown dynamic library error: %d", static_cast<int>(error));
   }

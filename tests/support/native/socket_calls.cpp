@@ -1,9 +1,11 @@
 // Natively only direct connections run, so the socket calls that they share code with just fail.
 #include "stp_transport/transport/socket_calls.h"
 
-void os_sockets_start() {}
+#include "system/platform/socket_layer.h"
 
-void os_sockets_stop() {}
+SocketLayer::SocketLayer(Version) {}
+
+SocketLayer::~SocketLayer() = default;
 
 int os_socket_error() {
   constexpr int kNotInitialised = 10093;

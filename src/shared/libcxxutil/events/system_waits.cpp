@@ -6,18 +6,12 @@
 #include <cstdio>
 
 #include "core/format.h"
+#include "core/os.h"
 #include "core/scoped.h"
 
 namespace {
 
 struct SelectSet : gen_fdset {};
-
-void reportFailedWait() {
-  char text[512] = "";
-  FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, GetLastError(),
-                 MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), text, sizeof text, nullptr);
-  gen_fprintf(stderr, "Wait failed: %s\n", text);
-}
 
 }  // namespace
 
@@ -25,7 +19,7 @@ WaitResult waitForInputOrHandles(std::span<void* const> handles, int32_t timeout
   const auto count = static_cast<DWORD>(handles.size());
   const DWORD result = MsgWaitForMultipleObjectsEx(count, handles.data(), static_cast<DWORD>(timeoutMs),
                                                    QS_ALLINPUT, MWMO_ALERTABLE);
-  if (result == WAIT_FAILED) reportFailedWait();
+  if (result == WAIT_FAILED) gen_fprintf(stderr, "Wait failed: %s\n", os_error_text(GetLastError()).c_str());
   if (result == WAIT_FAILED || result == WAIT_TIMEOUT || result == WAIT_IO_COMPLETION) return {};
   if (result < count) return {WaitResult::Cause::Handle, result};
   return {WaitResult::Cause::Input};

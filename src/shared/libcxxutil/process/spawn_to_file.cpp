@@ -8,6 +8,7 @@
 #include "libcxxutil/process/child_wait.h"
 #include "libcxxutil/process/spawn.h"
 #include "system/files/viewpath.h"
+#include "system/platform/run_program.h"
 
 namespace {
 
@@ -33,12 +34,6 @@ ScopedHandle openForAppending(const char* fileName) {
   if (!file) return {};
   SetFilePointerEx(file.get(), {}, nullptr, FILE_END);
   return inheritableCopy(file.get());
-}
-
-bool hasConsole() {
-  char title[2];
-  SetLastError(ERROR_SUCCESS);
-  return GetConsoleTitleA(title, sizeof title) != 0 || GetLastError() != ERROR_INVALID_HANDLE;
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ char* copyCaptured(const MarshalBuffer& buffer, int* length) {
 UTCommand::UTCommand(const char* commandLine) { setCommandLine(commandLine); }
 
 UTCommand::UTCommand(const char* const* argv, int argc) {
-  gen_assert(argv != nullptr, "argv != NULL", __FILE__, __LINE__, 0);
+  GEN_ASSERT_AS(argv, "argv != NULL");
   setArgv(argv, argc);
 }
 

@@ -36,13 +36,6 @@ void turnOn(SOCKET socket, int level, int option) {
 
 }  // namespace
 
-void os_sockets_start() {
-  WSADATA unused;
-  WSAStartup(MAKEWORD(1, 0), &unused);
-}
-
-void os_sockets_stop() { WSACleanup(); }
-
 int os_socket_error() { return WSAGetLastError(); }
 
 SocketHandle os_socket_create() { return socket(AF_INET, SOCK_STREAM, 0); }

@@ -22,10 +22,6 @@ struct SocketAddress {
   uint16_t port = 0;
 };
 
-// Counted: Winsock runs until each start has had its stop.
-void os_sockets_start();
-void os_sockets_stop();
-
 int os_socket_error();
 
 // Return kNoSocket on failure.

@@ -23,7 +23,6 @@ void stpDirectNotify(int32_t id) {
 STPTransport::STPTransport(int32_t initialSize)
     : _id(++lastTransportId), _output(initialSize), _input(initialSize) {
   transports().emplace(_id, this);
-  os_sockets_start();
 }
 
 STPTransport::~STPTransport() {
@@ -37,7 +36,6 @@ STPTransport::~STPTransport() {
     if (other->_peer.length == &_output.length) other->close();
   }
   if (!anyExists()) clearCallContexts();
-  os_sockets_stop();
 }
 
 void STPTransport::addRef() {

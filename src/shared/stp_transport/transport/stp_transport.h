@@ -27,6 +27,7 @@
 #include "stp_transport/transport/socket_calls.h"
 #include "stp_transport/wire/stp_message.h"
 #include "stp_transport/wire/stp_status.h"
+#include "system/platform/socket_layer.h"
 
 class STPTransport;
 
@@ -270,6 +271,7 @@ class STPTransport : public HookAllocated, Pinned {
   void unblockForwardingSources();
   void dissolveForwardingPairs();
 
+  const SocketLayer _socketLayer{SocketLayer::Version::V1_0};
   int32_t _id;
   int32_t _refCount = 1;
   bool _deleting = false;

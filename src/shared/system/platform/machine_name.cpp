@@ -4,30 +4,14 @@
 
 #include <cstring>
 
-#include "core/scoped.h"
+#include "system/platform/socket_layer.h"
 
-namespace {
-
-class SocketLayer : Pinned {
- public:
-  SocketLayer() {
-    WSADATA data;
-    _started = WSAStartup(MAKEWORD(1, 1), &data) == 0;
-  }
-  ~SocketLayer() {
-    if (_started) WSACleanup();
-  }
-
- private:
-  bool _started;
-};
-
-}  // namespace
+namespace {}  // namespace
 
 const char* gen_short_hostname() {
   static char name[256];
   if (*name) return name;
-  const SocketLayer sockets;
+  const SocketLayer sockets(SocketLayer::Version::V1_1);
   if (gethostname(name, sizeof name) != 0) *name = '\0';
   return name;
 }
@@ -38,7 +22,7 @@ const char* gen_hostname(bool useCache) {
   strcpy(name, gen_short_hostname());
   if (strchr(name, '.')) return name;
 
-  const SocketLayer sockets;
+  const SocketLayer sockets(SocketLayer::Version::V1_1);
   const hostent* host = gethostbyname(name);
   if (host && host->h_name && strlen(host->h_name) < sizeof name) strcpy(name, host->h_name);
   return name;

@@ -16,12 +16,6 @@
 
 namespace {
 
-bool hasConsole() {
-  char title[MAX_PATH];
-  SetLastError(ERROR_SUCCESS);
-  return GetConsoleTitleA(title, sizeof title) != 0 || GetLastError() != ERROR_INVALID_HANDLE;
-}
-
 std::string quoted(std::string_view text) {
   std::string result = "\"";
   size_t backslashes = 0;
@@ -34,6 +28,12 @@ std::string quoted(std::string_view text) {
 }
 
 }  // namespace
+
+bool hasConsole() {
+  char title[MAX_PATH];
+  SetLastError(ERROR_SUCCESS);
+  return GetConsoleTitleA(title, sizeof title) != 0 || GetLastError() != ERROR_INVALID_HANDLE;
+}
 
 int gen_spawn(const char* commandLine, const char* letters) {
   if (!commandLine) return -1;

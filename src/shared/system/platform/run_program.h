@@ -1,6 +1,9 @@
 // Running another program to its end or in place of this one, and limiting this one's run time.
 #pragma once
 
+// Whether this process has one for a child to share.
+bool hasConsole();
+
 // Waits for the command and returns its exit code, or -1. The child shares the standard streams unless
 // `letters`, which may be null, holds a 'q'.
 int gen_spawn(const char* commandLine, const char* letters);

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "core/scoped.h"
+
+// Keeps Winsock running while it lives. The host shares Winsock's count of starts, so a start that failed
+// is not followed by a stop.
+class SocketLayer : Pinned {
+ public:
+  enum class Version { V1_0 = 0x0001, V1_1 = 0x0101 };
+
+  explicit SocketLayer(Version version);
+  ~SocketLayer();
+
+ private:
+  bool _started = false;
+};
