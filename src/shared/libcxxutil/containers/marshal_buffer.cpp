@@ -254,7 +254,7 @@ int32_t MarshalBuffer::expandNewlines(int32_t fromOffset) {
 
 char* MarshalBuffer::getLine(bool allowUnterminated) {
   const std::string_view rest(data() + _read, remaining());
-  const auto end = std::ranges::find_if(rest, [](char c) { return c == '\n' || c == '\0'; });
+  const auto end = std::ranges::find_if(rest, endsLine);
   const bool terminated = end != rest.end();
   if (rest.empty() || (!terminated && !allowUnterminated)) return nullptr;
   const std::string_view line(rest.begin(), end);

@@ -124,6 +124,7 @@ class MarshalBuffer {
   // A new copy, which the caller releases, of the text up to the next LF or NUL. Without either it is null,
   // or with `allowUnterminated` the rest if there is any.
   char* getLine(bool allowUnterminated);
+  static bool endsLine(char c) { return c == '\n' || c == '\0'; }
 
  private:
   // A run of stored elements.

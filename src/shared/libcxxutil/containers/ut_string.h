@@ -26,6 +26,9 @@ class UTString {
   std::string_view view() const { return {_chars, static_cast<size_t>(length())}; }
   operator std::string_view() const { return view(); }
 
+  // For a callee that tells a missing text from an empty one.
+  const char* charsOrNull() const { return isNull() ? nullptr : _chars; }
+
   int length() const;
   bool empty() const;
   bool isNull() const;

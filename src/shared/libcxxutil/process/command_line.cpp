@@ -35,6 +35,11 @@ UTString withExtension(const UTString& program) {
 
 bool isScript(const UTString& program) { return gen_path_has_ext(program.chars(), "bat"); }
 
+// The system itself hands these to the interpreter when we do not.
+bool reachesInterpreter(const UTString& program) {
+  return isScript(program) || gen_path_has_ext(program.chars(), "cmd");
+}
+
 UTString interpreterLine(const UTString& interpreter, const UTString& command) {
   return (std::strpbrk(interpreter.chars(), kBlanks) ? inQuotes(interpreter) : interpreter) + " /c " +
          command;
@@ -93,11 +98,12 @@ Invocation invocationOfArguments(const char* program, const char* const* argv) {
   const UTString name = withExtension(bareName.c_str());
   const char* interpreter =
       isScript(invocation.program) && isScript(name) ? gen_getenv_opt("COMSPEC") : nullptr;
+  const bool forScript = reachesInterpreter(program ? invocation.program : name);
 
   invocation.commandLine = inQuotes(name);
   while (*++argv) {
     invocation.commandLine.appendChar(' ');
-    appendArgument(&invocation.commandLine, *argv, interpreter != nullptr);
+    appendArgument(&invocation.commandLine, *argv, forScript);
   }
   if (interpreter) {
     invocation.program = interpreter;

@@ -13,8 +13,6 @@ namespace {
 constinit bool hideConsole = false;
 constinit SpawnedProcess lastSpawned;
 
-const char* charsOrNull(const UTString& text) { return text.isNull() ? nullptr : text.chars(); }
-
 UTString locateProgram(const char* program) {
   if (!gen_path_is_leaf(program) || gen_executable_exists(program) == 1) return program;
   char found[MAX_PATH];
@@ -48,7 +46,7 @@ bool ut_create_process(const char* program, const char* commandLine, const char*
 
   // The ANSI form of the call works on copies of the line and the block.
   PROCESS_INFORMATION child{};
-  if (!CreateProcessA(charsOrNull(locateProgram(program)), const_cast<char*>(commandLine), nullptr, nullptr,
+  if (!CreateProcessA(locateProgram(program).charsOrNull(), const_cast<char*>(commandLine), nullptr, nullptr,
                       TRUE, creationFlags, const_cast<char*>(environment), dir, &startup, &child)) {
     return false;
   }
@@ -61,8 +59,8 @@ bool ut_create_process(const char* program, const char* commandLine, const char*
 
 bool spawnInvocation(const Invocation& invocation, ProcessHandle* pid, const StandardHandles& handles,
                      uint32_t creationFlags, const char* environment) {
-  return ut_create_process(charsOrNull(invocation.program), invocation.commandLine.chars(),
-                           charsOrNull(invocation.dir), pid, handles, creationFlags, environment);
+  return ut_create_process(invocation.program.charsOrNull(), invocation.commandLine.chars(),
+                           invocation.dir.charsOrNull(), pid, handles, creationFlags, environment);
 }
 
 bool ut_spawnv(const char* program, const char* const* argv, const char* dir, ProcessHandle* pid,

@@ -129,7 +129,7 @@ bool UTCommand::spawn() {
   const bool wasQuoted = ut_set_quote_ampersand(!_keepAmpersandUnquoted);
   const ScopeExit restore([wasQuoted] { ut_set_quote_ampersand(wasQuoted); });
   return ut_spawn_process_argv(_argv.get(), &_child_pid,
-                               {.dir = _dir.isNull() ? nullptr : _dir.chars(),
+                               {.dir = _dir.charsOrNull(),
                                 .stdinPipe = _wantStdinPipe ? &_stdinPipe : nullptr,
                                 .stdoutPipe = _collect_stdout ? &_stdout_handle : nullptr,
                                 .stderrPipe = _collect_stderr ? &_stderr_handle : nullptr,

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "core/os.h"
+#include "libcxxutil/events/ut_time.h"
 #include "libcxxutil/process/child_wait.h"
 #include "libcxxutil/process/ut_command.h"
 #include "text/inspect.h"
@@ -18,13 +18,19 @@ class Deadline {
 
   // How long the next wait may take; 0 once the time is up.
   int slice() const {
-    return _ms < 0 ? kSliceMs : std::clamp(_ms - static_cast<int>(os_tick_count() - _start), 0, kSliceMs);
+    return _ms < 0 ? kSliceMs : std::clamp(_ms - ticksBetween(_start, ut_get_tick_count()), 0, kSliceMs);
   }
 
  private:
   int _ms;
-  uint32_t _start = os_tick_count();
+  int32_t _start = ut_get_tick_count();
 };
+
+// Looks only at the bytes that are new, so that a long line is not searched again after each piece of it.
+bool hasGainedLineEnd(const MarshalBuffer& buffer, int32_t oldSize) {
+  const int32_t firstNew = std::max(oldSize - 1, 0);  // a line feed replaces the carriage return before it
+  return std::any_of(buffer.data() + firstNew, buffer.data() + buffer.size(), MarshalBuffer::endsLine);
+}
 
 }  // namespace
 
@@ -114,8 +120,10 @@ bool UTCommand::writeInputString(const char* text) {
 char* UTCommand::readLine(MarshalBuffer& buffer, int ms) {
   const Deadline deadline(ms);
   char* line = buffer.getLine(false);
-  while (!line && pumpIfRunning(deadline.slice())) {
-    line = buffer.getLine(false);
+  while (!line && _is_executing) {
+    const int32_t oldSize = buffer.size();
+    pump(deadline.slice());
+    if (hasGainedLineEnd(buffer, oldSize)) line = buffer.getLine(false);
     if (deadline.slice() == 0) break;
   }
   return line;

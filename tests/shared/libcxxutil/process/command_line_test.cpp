@@ -31,8 +31,10 @@ TEST(CommandLine, RunsScriptsThroughTheInterpreter) {
   EXPECT_EQ(invocation.commandLine.view(), R"(C:\sh.exe /c ""my.BAT" "a|b" """&c"")");
   EXPECT_EQ(invocationOfCommandLine("my.bat 'a b'")->commandLine.view(), R"(C:\sh.exe /c my.bat "a b")");
 
+  EXPECT_EQ(lineOf({"my.cmd", "a|b", "\"&c"}), R"("my.cmd" "a|b" """&c")");
+
   gen_setenv("COMSPEC", nullptr);
-  EXPECT_EQ(lineOf({"my.bat"}), R"("my.bat")");
+  EXPECT_EQ(lineOf({"my.bat", "a|b"}), R"("my.bat" "a|b")");
 }
 
 TEST(CommandLine, ReadsTheProgramAndTheDirectoryFromALine) {

@@ -64,10 +64,12 @@ TEST(UTCommand, TheChildReceivesExactlyItsArguments) {
 
 TEST(UTCommand, AScriptReceivesItsArgumentsAndRunsNoneOfThem) {
   const TempDir dir;
-  Child script({"a b", "c&d", "e|f", "g>h"});
-  script.replaceArg(dir.write("my scripts/pass.bat", "@echo %1,%2,%3,%4\r\n").c_str(), 0);
-  script.setDirectory(dir.path().c_str());
-  EXPECT_EQ(script.run(), "\"a b\",\"c&d\",\"e|f\",\"g>h\"\n");
+  for (const char* name : {"my scripts/pass.bat", "pass.cmd"}) {
+    Child script({"a b", "c&d", "e|f", "g>h"});
+    script.replaceArg(dir.write(name, "@echo %1,%2,%3,%4\r\n").c_str(), 0);
+    script.setDirectory(dir.path().c_str());
+    EXPECT_EQ(script.run(), "\"a b\",\"c&d\",\"e|f\",\"g>h\"\n") << name;
+  }
 }
 
 TEST(UTCommand, CapturesMoreThanAPipeHoldsOnBothOutputs) {
@@ -118,6 +120,13 @@ TEST(UTCommand, ConversesLineByLine) {
   while (take(child.copyStdout()) != "rest") ASSERT_TRUE(child.pumpIfRunning(kPatienceMs));
   EXPECT_EQ(child.readStdoutLine(0), nullptr);
   EXPECT_EQ(take(child.readStdoutLineOrRest(0)), "rest");
+}
+
+TEST(UTCommand, ReadsAHugeLineInLinearTime) {
+  Child child({"flood", "16000000", "out", "\r", "out", "\n"});
+  child.setMergeStderr(true);
+  ASSERT_TRUE(child.execute());
+  EXPECT_EQ(take(child.readStdoutLine(kPatienceMs)).size(), 32'000'000);
 }
 
 TEST(UTCommand, FeedsAChildThatIsBlockedOnItsOwnOutput) {
