@@ -3,7 +3,7 @@
 
 #include "system/platform/socket_layer.h"
 
-SocketLayer::SocketLayer(Version) {}
+SocketLayer::SocketLayer(Version) { _started = false; }
 
 SocketLayer::~SocketLayer() = default;
 

@@ -12,5 +12,5 @@ class SocketLayer : Pinned {
   ~SocketLayer();
 
  private:
-  bool _started = false;
+  bool _started;
 };
