@@ -15,6 +15,10 @@
  *   close       shutdownService
  *
  * examples/debug_host.c does all of it.
+ *
+ * The host's functions may call the library again, but must not unload it. A request sent from inside them
+ * may be held, as the packet flags say, until the calls around it have ended. Its reply then comes before the
+ * outermost call returns or, if that was for another connection, with the next call of the notify function.
  */
 #ifndef SAM3FLASH_SAM3FLASH_H
 #define SAM3FLASH_SAM3FLASH_H
@@ -132,7 +136,9 @@ int initializeService(const char* serviceName, int32_t* hostWriteOffset, int32_t
                       sam3flash_callback* serviceNotify, int32_t* serviceNotifyArg,
                       sam3flash_callback hostDrive, int32_t hostDriveArg, const char* libraryPath);
 
-/* Sends the service's negotiation and takes the host's. Returns 1, or 0 for an unknown or broken connection.
+/* Sends the service's negotiation and takes the host's. Returns 1 once that has been handled; 0 for an
+ * unknown connection, for one that breaks first, or when the call is nested and the host's packets are being
+ * held.
  *
  * Queue the host's CTL_MID_NEGOTIATE first, or at the latest inside `hostNotify`: until it has come, this
  * call DOES NOT RETURN. */

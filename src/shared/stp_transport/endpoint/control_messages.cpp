@@ -19,15 +19,17 @@ void STPSpecClass::handleControlMessage(STPMessage& message, STPMessage* reply, 
 }
 
 STPStatus STPSpecClass::awaitFlag(STPTransport& transport, const bool& flag, RetryHandler* retry) {
+  constexpr STPStatus kTimedOut{"awaitNegotiate: timed out waiting for reply.", STPCode::TimedOut};
   const ScopedValue inCall(_callDepth, _callDepth + 1);
   const RetryScope wait(retry);
   transport.resetStatus();  // an earlier operation's error is no reason to give up
   while (!flag) {
-    if (retry && !retry->retryOp()) {
-      return {"awaitNegotiate: timed out waiting for reply.", STPCode::TimedOut};
-    }
+    if (retry && !retry->retryOp()) return kTimedOut;
     transport.waitStep(retry);
     if (!retry && !transport.getStatus().ok()) return transport.getStatus();
+
+    // The message may be among the held ones, and polling a direct peer ends nothing that holds it.
+    if (!retry && !flag && transport.isDirect() && _delayedCount > 0) return kTimedOut;
   }
   return {};
 }

@@ -62,7 +62,7 @@ void STPSpecClass::finishDelayed(const STPMessage& message, const STPMessageDesc
   note("Note: Delivered delayed message %s (%d,%d)", entry, message);
   if (--_delayedCount > 0) return;
   _heldMessagesReference.reset();
-  const bool onlyThisDeliveryIsLeft = _refCount == 1;
+  const bool onlyThisDeliveryIsLeft = refCount() == 1;
   pelmar_log_message(displayName(),
                      onlyThisDeliveryIsLeft
                          ? "Note: Destroying STPSpecClass after delivering last delayed message on connection"

@@ -1,4 +1,6 @@
 // Each side tells the other its tags and the messages that it receives, with its own numbers for them.
+#include <utility>
+
 #include "core/memory.h"
 #include "stp_transport/endpoint/stp_specclass.h"
 
@@ -113,7 +115,7 @@ void STPSpecClass::mergeTags(STPMessage& message) {
 
 void STPSpecClass::mergeMessages(STPMessage& message) {
   for (PeerMessage& entry : _sendTable) entry.descriptor.id = STP_NO_ID;
-  for (auto& [name, entry] : _unknownMessages) entry.descriptor.id = STP_NO_ID;
+  PeerMessages earlier = std::exchange(_unknownMessages, {});
 
   auto own = _sendTable.begin();
   for (AsciiArray messages(message, "msgs"); messages.next();) {
@@ -121,13 +123,15 @@ void STPSpecClass::mergeMessages(STPMessage& message) {
     if (offered.name.empty()) continue;
     while (own != _sendTable.end() && own->descriptor.name < offered.name) ++own;
     const bool known = own != _sendTable.end() && own->descriptor.name == offered.name;
-    STPMessageDescriptor& entry = known ? (own++)->descriptor : unknownMessage(offered.name);
+    STPMessageDescriptor& entry = known ? (own++)->descriptor : unknownMessage(offered.name, earlier);
     entry.id = offered.id;
     entry.flags = offered.flags;
   }
 }
 
-STPMessageDescriptor& STPSpecClass::unknownMessage(std::string_view name) {
+STPMessageDescriptor& STPSpecClass::unknownMessage(std::string_view name, PeerMessages& earlier) {
+  _unknownMessages.insert(earlier.extract(name));
+
   // The key and the descriptor point into the entry's own copy of the name.
   const UTString copy(name);
   const PeerMessage entry{{copy.chars(), nullptr, STP_NO_ID, 0}, copy, {}};

@@ -39,17 +39,7 @@ STPSpecClass::STPSpecClass(const STPProtocol& protocol)
   for (const STPMessageDescriptor& entry : protocol.sendTable) _sendTable.push_back({entry, {}, {}});
 }
 
-STPSpecClass::~STPSpecClass() { GEN_ASSERT_AS(_refCount == 0, "refCount == 0"); }
-
-void STPSpecClass::addRef() {
-  if (!_deleting) ++_refCount;
-}
-
-void STPSpecClass::release() {
-  if (_deleting || --_refCount > 0) return;
-  _deleting = true;
-  delete this;
-}
+STPSpecClass::~STPSpecClass() { GEN_ASSERT_AS(refCount() == 0, "refCount == 0"); }
 
 void STPSpecClass::setTransport(STPTransport* transport, int32_t localRN, int32_t remoteRN, int32_t traceId) {
   // The messages held so far may never come back to this endpoint, so they no longer keep it alive.

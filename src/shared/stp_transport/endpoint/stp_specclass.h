@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/scoped.h"
-#include "libcxxutil/containers/hook_allocated.h"
+#include "libcxxutil/containers/ref_counted.h"
 #include "libcxxutil/containers/ref_ptr.h"
 #include "libcxxutil/containers/ut_string.h"
 #include "libcxxutil/events/retry_handler.h"
@@ -23,12 +23,9 @@
 
 class STPSpecClass_HandleMessages;
 
-class STPSpecClass : public HookAllocated, Pinned {
+class STPSpecClass : public RefCounted {
  public:
-  // The creator holds the first reference.
-  void addRef();
-  void release();
-  int32_t getNumRefs() const { return _refCount; }
+  int32_t getNumRefs() const { return refCount(); }
 
   // Leaves the present transport and listens on this one, which may be null. An endpoint number of 0 stands
   // for the default. `traceId` is the value of the endpoint's direction records in the event log.
@@ -101,7 +98,7 @@ class STPSpecClass : public HookAllocated, Pinned {
   const char* receiveMessageName(int32_t id) const;
   int32_t sendMessageId(const char* name) const;
 
-  // Also finds the messages that only the peer knows. An entry lives as long as the endpoint.
+  // Also finds the messages that only the peer knows. Such an entry lives until a negotiation lacks it.
   const STPMessageDescriptor* findSendEntry(const char* name) const;
   const STPMessageDescriptor* findSendEntry(std::string_view name) const;
 
@@ -135,7 +132,7 @@ class STPSpecClass : public HookAllocated, Pinned {
  protected:
   // The texts and tables of `protocol` must outlive the endpoint.
   explicit STPSpecClass(const STPProtocol& protocol = {});
-  virtual ~STPSpecClass();
+  ~STPSpecClass() override;
 
   virtual int32_t defaultLocalRN() const = 0;
   virtual int32_t defaultRemoteRN() const = 0;
@@ -160,6 +157,8 @@ class STPSpecClass : public HookAllocated, Pinned {
     UTString fmt;
   };
 
+  using PeerMessages = std::map<std::string_view, PeerMessage>;
+
   static constexpr STPStatus kNoTransport{"Attempted send on NULL transport.", STPCode::WrongState};
 
   // One whole line in the log of that direction, if there is one.
@@ -182,15 +181,13 @@ class STPSpecClass : public HookAllocated, Pinned {
   void handleNegotiate(STPMessage& message);
   void mergeTags(STPMessage& message);
   void mergeMessages(STPMessage& message);
-  STPMessageDescriptor& unknownMessage(std::string_view name);
+  STPMessageDescriptor& unknownMessage(std::string_view name, PeerMessages& earlier);
   void takeSchema(STPMessage& reply);
   void handleInterfaceRequest(STPMessage* reply);
   void handleSync();
   STPStatus awaitFlag(STPTransport& transport, const bool& flag, RetryHandler* retry);
 
   const STPProtocol _protocol;
-  int32_t _refCount = 1;
-  bool _deleting = false;
 
   RefPtr<STPTransport> _transport;
   std::unique_ptr<STPSpecClass_HandleMessages> _listener;
@@ -221,5 +218,5 @@ class STPSpecClass : public HookAllocated, Pinned {
   int32_t _peerFlags = 0;
   std::vector<int32_t> _tagMap;
   std::vector<PeerMessage> _sendTable;
-  std::map<std::string_view, PeerMessage> _unknownMessages;
+  PeerMessages _unknownMessages;
 };

@@ -38,16 +38,6 @@ STPTransport::~STPTransport() {
   if (!anyExists()) clearCallContexts();
 }
 
-void STPTransport::addRef() {
-  if (!_deleting) ++_refCount;
-}
-
-void STPTransport::release() {
-  if (_deleting || --_refCount > 0) return;
-  _deleting = true;
-  delete this;
-}
-
 bool STPTransport::anyExists() { return !transports().empty(); }
 
 SocketHandle STPTransport::getFD() const {

@@ -7,22 +7,23 @@
 // its result in getStatus() and copies it to `status` when that is not null.
 #pragma once
 
-#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "core/scoped.h"
-#include "libcxxutil/containers/hook_allocated.h"
 #include "libcxxutil/containers/list.h"
+#include "libcxxutil/containers/ref_counted.h"
 #include "libcxxutil/events/retry_handler.h"
 #include "stp_transport/transport/byte_queue.h"
+#include "stp_transport/transport/reply_queue.h"
 #include "stp_transport/transport/response_listener.h"
 #include "stp_transport/transport/socket_calls.h"
 #include "stp_transport/wire/stp_message.h"
@@ -46,19 +47,16 @@ class ForwardingResolver {
   ~ForwardingResolver() = default;
 };
 
-class STPTransport : public HookAllocated, Pinned {
+class STPTransport : public RefCounted {
  public:
   static constexpr int32_t kDefaultBufferBytes = 0x8000;
 
   // The longest that one step of a wait blocks.
   static constexpr int32_t kWaitStepMs = 10000;
 
-  // The caller holds the first reference.
   explicit STPTransport(int32_t initialSize = kDefaultBufferBytes);
 
-  void addRef();
-  void release();
-  int32_t getRefCount() const { return _refCount; }
+  int32_t getRefCount() const { return refCount(); }
 
   // Whether this library has any transport at present.
   static bool anyExists();
@@ -126,7 +124,7 @@ class STPTransport : public HookAllocated, Pinned {
                                             STPStatus* status);
 
   // Removes the queued reply to `tag`; null when there is none.
-  std::unique_ptr<STPMessage> takeReply(int32_t tag);
+  std::unique_ptr<STPMessage> takeReply(int32_t tag) { return _replyQueue.take(tag); }
 
   // Sync markers. takeSync consumes one that has arrived; awaitSync sends one and waits for the peer's.
   int32_t sendSync(int32_t srcRN, int32_t dstRN);
@@ -212,9 +210,21 @@ class STPTransport : public HookAllocated, Pinned {
     int32_t notifyArg = 0;
   };
 
+  // All that isDeliverable looks at, apart from the message.
+  struct DeliveryConditions {
+    bool suspended;
+    bool inMessage;
+    bool inExclusiveWait;
+    std::optional<int32_t> chain;
+    uint16_t depth;
+    size_t replyRemovals;  // a further reply can only hold more
+
+    bool operator==(const DeliveryConditions&) const = default;
+  };
+
   using MessageQueue = std::list<std::unique_ptr<STPMessage>>;
 
-  ~STPTransport();
+  ~STPTransport() override;
 
   void fail(STPCode code, const char* message) { _status = {message, code}; }
   void closeWithError(STPCode code, const char* message);
@@ -239,15 +249,6 @@ class STPTransport : public HookAllocated, Pinned {
     } while (_status.ok() && !isDone() && (!retry || retry->retryOp()));
   }
 
-  template <typename Predicate>
-  static std::unique_ptr<STPMessage> takeFirst(MessageQueue& queue, Predicate matches) {
-    const auto found = std::ranges::find_if(queue, [&](const auto& message) { return matches(*message); });
-    if (found == queue.end()) return nullptr;
-    std::unique_ptr<STPMessage> message = std::move(*found);
-    queue.erase(found);
-    return message;
-  }
-
   // These add to `_input` and clear `_stalled`. They return false after they have closed the transport with
   // an error.
   bool receiveFromPeer();
@@ -262,7 +263,8 @@ class STPTransport : public HookAllocated, Pinned {
   bool dispatchToListeners(STPMessage& message);
 
   void offerToAll(const ListenerKey& key, STPMessage& message);
-  bool hasReplyAtDepthOf(const STPMessage& message) const;
+  void defer(STPMessage& message);
+  DeliveryConditions deliveryConditions() const;
 
   // Queues a packet on `target`, and stops reading here while that holds too much. `_input` is untouched.
   void forwardPacket(STPTransport& target, std::span<const char> packet);
@@ -273,8 +275,6 @@ class STPTransport : public HookAllocated, Pinned {
 
   const SocketLayer _socketLayer{SocketLayer::Version::V1_0};
   int32_t _id;
-  int32_t _refCount = 1;
-  bool _deleting = false;
   STPStatus _status;
 
   bool _connected = false;
@@ -297,10 +297,11 @@ class STPTransport : public HookAllocated, Pinned {
   ByteQueue _input;
   bool _stalled = false;  // the input begins with an incomplete packet
   std::multimap<ListenerKey, ResponseListener*> _listeners;
-  MessageQueue _replyQueue;
+  ReplyQueue _replyQueue;
   MessageQueue _unsolicitedQueue;
   MessageQueue _deferredList;
-  uint32_t _deferrals = 0;  // counts the additions to that list
+  uint32_t _deferrals = 0;                          // counts the additions to that list
+  std::optional<DeliveryConditions> _allHeldUnder;  // while these last, that list need not be searched
   std::vector<int32_t> _awaitedTags;
   std::multiset<std::pair<int32_t, int32_t>> _syncList;
 

@@ -12,13 +12,16 @@ namespace {
 // Deeper than this, every message waits for the calls to unwind. So no peer can exhaust the stack.
 constexpr int32_t kMaxMessageDepth = 256;
 
-bool deliveriesAreSuspended() { return isInSend() || messageDepth() >= kMaxMessageDepth; }
-
-// Depths are compared in 16 bits.
-uint16_t shortDepth(int32_t depth) { return static_cast<uint16_t>(depth); }
-
 ListenerKey keyOf(const STPMessage& message) {
   return {message.header().srcRN, message.header().dstRN, message.header().type};
+}
+
+std::unique_ptr<STPMessage> takeFirst(auto& queue, auto matches) {
+  const auto found = std::ranges::find_if(queue, [&](const auto& message) { return matches(*message); });
+  if (found == queue.end()) return nullptr;
+  std::unique_ptr<STPMessage> message = std::move(*found);
+  queue.erase(found);
+  return message;
 }
 
 }  // namespace
@@ -62,13 +65,14 @@ bool STPTransport::dispatchToListeners(STPMessage& message) {
   if (listenerCount > 1) {
     offerToAll(keyOf(message), message);
   } else if (listenerCount == 1 && !first->second->handleMessage(message, /*soleListener=*/!awaited)) {
-    _deferredList.push_back(std::make_unique<STPMessage>(std::move(message)));
-    ++_deferrals;
+    defer(message);
     return false;
   }
-  if (listenerCount == 0 || awaited) {
-    MessageQueue& queue = replyTo != 0 ? _replyQueue : _unsolicitedQueue;
-    queue.push_back(std::make_unique<STPMessage>(std::move(message)));
+  if (listenerCount > 0 && !awaited) return true;
+  if (replyTo != 0) {
+    _replyQueue.add(std::move(message));
+  } else {
+    _unsolicitedQueue.push_back(std::make_unique<STPMessage>(std::move(message)));
   }
   return true;
 }
@@ -95,15 +99,24 @@ bool STPTransport::takeQueuedMessage(int32_t srcRN, int32_t dstRN, int32_t type)
   return message != nullptr;
 }
 
-void STPTransport::dispatchDeferred() {
-  if (deliveriesAreSuspended()) return;
+void STPTransport::defer(STPMessage& message) {
+  if (_allHeldUnder != deliveryConditions() || isDeliverable(message)) _allHeldUnder.reset();
+  _deferredList.push_back(std::make_unique<STPMessage>(std::move(message)));
+  ++_deferrals;
+}
 
+void STPTransport::dispatchDeferred() {
   // A listener may refuse what the rules allow, so refusals are counted lest the walk never end.
   for (size_t refusals = 0; refusals < _deferredList.size();) {
+    const DeliveryConditions now = deliveryConditions();
+    if (now.suspended || now == _allHeldUnder) return;
     const std::unique_ptr<STPMessage> message =
         takeFirst(_deferredList, [this](const STPMessage& held) { return isDeliverable(held); });
-    if (!message) return;
-    if (!dispatch(*message)) ++refusals;
+    if (!message) {
+      _allHeldUnder = now;
+    } else if (!dispatch(*message)) {
+      ++refusals;
+    }
   }
 }
 
@@ -112,26 +125,26 @@ void STPTransport::discardDeferredMessages(int32_t srcRN, int32_t dstRN) {
       [=](const auto& held) { return held->header().srcRN == srcRN && held->header().dstRN == dstRN; });
 }
 
-bool STPTransport::isDeliverable(const STPMessage& message) const {
-  const STPPacketHeader& header = message.header();
-  if (deliveriesAreSuspended()) return false;
-  if (!isInMessage() || header.replyTo != 0) return true;
-
-  // The waiter takes its reply before it sees what the peer sent after that.
-  if (hasReplyAtDepthOf(message)) return false;
-
-  if (header.flags & STP_FLAG_DELIVER_NESTED) return true;
-  if (!(header.flags & STP_FLAG_HOLD_NESTED) && !isInExclusiveWait()) return true;
-
+STPTransport::DeliveryConditions STPTransport::deliveryConditions() const {
   const STPCallContext waiting = currentContext();
-  return hasCallContext() && header.callContext == waiting.chain() &&
-         shortDepth(waiting.depth) < shortDepth(header.depth);
+  return {.suspended = isInSend() || messageDepth() >= kMaxMessageDepth,
+          .inMessage = isInMessage(),
+          .inExclusiveWait = isInExclusiveWait(),
+          .chain = hasCallContext() ? std::optional(waiting.chain()) : std::nullopt,
+          .depth = shortDepth(waiting.depth),
+          .replyRemovals = _replyQueue.removals()};
 }
 
-bool STPTransport::hasReplyAtDepthOf(const STPMessage& message) const {
+bool STPTransport::isDeliverable(const STPMessage& message) const {
   const STPPacketHeader& header = message.header();
-  return std::ranges::any_of(_replyQueue, [&header](const auto& reply) {
-    return reply->header().srcRN == header.srcRN &&
-           shortDepth(reply->header().depth) == shortDepth(header.depth);
-  });
+  const DeliveryConditions now = deliveryConditions();
+  if (now.suspended) return false;
+  if (!now.inMessage || header.replyTo != 0) return true;
+
+  // The waiter takes its reply before it sees what the peer sent after that.
+  if (_replyQueue.hasReplyAtDepthOf(header)) return false;
+
+  if (header.flags & STP_FLAG_DELIVER_NESTED) return true;
+  if (!(header.flags & STP_FLAG_HOLD_NESTED) && !now.inExclusiveWait) return true;
+  return now.chain == header.callContext && now.depth < shortDepth(header.depth);
 }

@@ -91,6 +91,7 @@ bool STPTransport::hasDeliverableInput() const {
   constexpr int32_t kBytesWorthProcessing = 40;
   if (isClosed() || isInSend()) return false;
   if (_input.length >= kBytesWorthProcessing && !_stalled) return true;
+  if (_allHeldUnder == deliveryConditions()) return false;
   return std::ranges::any_of(_deferredList, [this](const auto& held) { return isDeliverable(*held); });
 }
 

@@ -101,10 +101,6 @@ int32_t STPTransport::sendMessageNoWait(STPMessage& message, int tries, STPStatu
   return tag;
 }
 
-std::unique_ptr<STPMessage> STPTransport::takeReply(int32_t tag) {
-  return takeFirst(_replyQueue, [tag](const STPMessage& reply) { return reply.header().replyTo == tag; });
-}
-
 std::unique_ptr<STPMessage> STPTransport::awaitResponse(int32_t tag, RetryHandler* retry,
                                                         RetryCondition* condition, STPStatus* status) {
   const RefPtr<STPTransport> keepAlive(this);

@@ -23,6 +23,9 @@ constexpr bool isValidPacketSize(int32_t headerBytes, int32_t bodyBytes) {
          bodyBytes <= INT32_MAX - (kWordBytes - 1) - headerBytes;
 }
 
+// Depths are compared in 16 bits.
+constexpr uint16_t shortDepth(int32_t depth) { return static_cast<uint16_t>(depth); }
+
 // The distance from a valid packet to the next.
 constexpr int32_t paddedPacketBytes(int32_t headerBytes, int32_t bodyBytes) {
   return (headerBytes + bodyBytes + (kWordBytes - 1)) / kWordBytes * kWordBytes;

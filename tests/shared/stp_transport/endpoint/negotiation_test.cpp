@@ -76,10 +76,22 @@ TEST_F(Negotiation, ARepeatedOneTakesNoMoreMemory) {
   peer.send(negotiationPacket({"ask", "extra", "gone"}));
   const STPMessageDescriptor* extra = endpoint->findSendEntry("extra");
   const size_t blocks = tracker.liveBlocks();
-  for (int i = 0; i < 3; ++i) peer.send(negotiationPacket({"ask", "extra"}, 10));
+  for (int i = 0; i < 3; ++i) peer.send(negotiationPacket({"ask", "extra", "new" + std::to_string(i)}, 10));
   EXPECT_EQ(tracker.liveBlocks(), blocks);
   EXPECT_EQ(extra->id, 11);
-  EXPECT_EQ(endpoint->findSendEntry("gone")->id, -1);
+  EXPECT_EQ(endpoint->findSendEntry("gone"), nullptr);
+}
+
+TEST_F(Negotiation, ANestedOneDoesNotWaitForAMessageThatItHoldsItself) {
+  {
+    const MessageDepthGuard nested;
+    peer.queue(Packet{.replyTo = 9, .type = -1});
+    peer.queue(negotiationPacket());
+    endpoint->negotiate(nullptr, &status);
+    EXPECT_EQ(describe(status), "7 awaitNegotiate: timed out waiting for reply.");
+  }
+  endpoint->negotiate(nullptr, &status);
+  EXPECT_TRUE(status.ok() && endpoint->isNegotiated());
 }
 
 TEST_F(Negotiation, AMessageThatCameBeforeTheEndpointIsFound) {

@@ -116,6 +116,32 @@ TEST_F(HeldMessages, KeepAPeerFromNestingDeliveriesWithoutEnd) {
   EXPECT_LE(deepest, 256);
 }
 
+TEST_F(HeldMessages, AreLookedAtAgainWhenTheReplyThatHeldThemIsTaken) {
+  const MessageDepthGuard nested;
+  peer.send(Packet{.replyTo = 9, .type = -1}.bytes() + Packet{.body = "behind"}.bytes());
+  transport->processIncoming();
+  EXPECT_FALSE(transport->hasDeliverableInput());
+  EXPECT_TRUE(transport->takeReply(9));
+  transport->processIncoming();
+  EXPECT_THAT(listener.texts, ElementsAre("behind"));
+}
+
+// A walk through either queue for each packet would take this beyond its time-out.
+TEST_F(HeldMessages, AndStrayRepliesDoNotSlowDownWhatFollows) {
+  constexpr int32_t kCount = 100000;
+  const std::string held = Packet{.flags = STP_FLAG_HOLD_NESTED}.bytes();
+  {
+    const MessageDepthGuard nested;
+    for (int32_t tag = 1; tag <= kCount; ++tag) {
+      peer.send(Packet{.replyTo = tag, .type = -1, .depth = 1}.bytes() + held);
+      ASSERT_FALSE(transport->takeReply(-tag));
+    }
+    EXPECT_THAT(listener.texts, testing::IsEmpty());
+  }
+  transport->processIncoming();
+  EXPECT_EQ(std::ssize(listener.texts), kCount);
+}
+
 TEST(CallContext, RequestsOutsideAChainOpenNewOnesAndSkipZero) {
   setNodeId(0x8001);
   const ScopeExit restore([] { setNodeId(0); });
