@@ -5,8 +5,11 @@
 #include <tlhelp32.h>
 
 #include <random>
+#include <span>
 
 #include "loaded_dll.h"
+#include "support/loaded_image.h"
+#include "support/open_handles.h"
 
 namespace {
 
@@ -16,15 +19,16 @@ using testing::UnorderedElementsAre;
 const std::string kAskRank = "get_detect_rank ";
 const std::string kRank = "rank:0x3e7 ";
 
-template <typename T>
-const T* inImage(HMODULE module, DWORD offset) {
-  return reinterpret_cast<const T*>(reinterpret_cast<const char*>(module) + offset);
-}
-
-template <typename T>
-const T* imageDirectory(HMODULE module, int index) {
-  const auto* headers = inImage<IMAGE_NT_HEADERS>(module, inImage<IMAGE_DOS_HEADER>(module, 0)->e_lfanew);
-  return inImage<T>(module, headers->OptionalHeader.DataDirectory[index].VirtualAddress);
+// The bytes of all blocks that are allocated, in all heaps of the process.
+size_t heapBytesInUse() {
+  HANDLE heaps[64];
+  size_t bytes = 0;
+  for (const HANDLE heap : std::span(heaps, GetProcessHeaps(std::size(heaps), heaps))) {
+    for (PROCESS_HEAP_ENTRY entry{}; HeapWalk(heap, &entry);) {
+      if (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) bytes += entry.cbData;
+    }
+  }
+  return bytes;
 }
 
 int threadCount() {
@@ -134,6 +138,55 @@ TEST(Dll, AHostThatSendsEachRequestFromInsideNotifyDoesNotExhaustTheStack) {
   };
   host.onNotify();
   EXPECT_EQ(host.packets().size(), kRequests);
+}
+
+// Runs `work` once, for what is set up on first use, and then `count` times.
+void expectNothingGrows(int count, const std::function<void()>& work) {
+  work();
+  const size_t bytes = heapBytesInUse();
+  const int handles = openHandles();
+  for (int i = 0; i < count && !testing::Test::HasFailure(); ++i) work();
+  EXPECT_EQ(heapBytesInUse(), bytes);
+  EXPECT_EQ(openHandles(), handles);
+}
+
+TEST(Dll, AMillionRequestsLeaveItsMemoryAndHandlesWhereTheyWere) {
+  const std::string requests[] = {
+      kAskRank,
+      "detect base:{ 0x80000 } option:\"fast\" ",
+      "verify buffer:{ count:0x2 data:(0x2 )[ 0x1 0xff ] } einfo_set:0x1 ",
+      "no_such_operation ",
+  };
+  std::string packets;
+  for (const std::string& request : requests) packets += Packet{.flags = 0x1, .body = request}.bytes();
+  DirectHost host;
+  const LoadedDll dll;
+  dll.open(host);
+  host.notifyCalls = 0;
+  expectNothingGrows(1000000 / std::size(requests), [&] {
+    host.send(packets);
+    host.received.clear();
+  });
+  EXPECT_GT(host.notifyCalls, 1000000);
+}
+
+TEST(Dll, FiveThousandConnectionsLeaveItsMemoryAndHandlesWhereTheyWere) {
+  const LoadedDll dll;
+  expectNothingGrows(5000, [&] {
+    DirectHost host;
+    const int id = dll.open(host);
+    EXPECT_EQ(ask(host, kAskRank), kRank);
+
+    // It ends with a stray reply, a packet for nobody, half a packet and a held request in its queues.
+    host.onNotify = [&] {
+      host.queue(Packet{.replyTo = 9, .type = -1});
+      host.queue(Packet{.dstRN = 7});
+      host.queue(Packet{.flags = 0x5, .body = kAskRank});
+      host.send(Packet{}.bytes().substr(0, 20));
+      dll.shutdownService(id);
+    };
+    host.send(Packet{.flags = 0x1, .body = kAskRank});
+  });
 }
 
 TEST(Dll, SurvivesDamagedStreams) {

@@ -34,12 +34,3 @@ inline int exitCodeOf(ProcessHandle child) {
     GetExitCodeProcess(process.get(), &code);
   return static_cast<int>(code);
 }
-
-// Found by trying each value, because Wine does not tell the number.
-inline int openHandles() {
-  int count = 0;
-  DWORD flags = 0;
-  for (ProcessHandle value = 4; value < 4096; value += 4)
-    count += GetHandleInformation(toSystemHandle(value), &flags);
-  return count;
-}

@@ -1,0 +1,17 @@
+// Finds things in a loaded Windows module.
+#pragma once
+
+#include <windows.h>
+
+#include <cstddef>
+
+template <typename T>
+T* inImage(HMODULE module, size_t offset) {
+  return reinterpret_cast<T*>(reinterpret_cast<char*>(module) + offset);
+}
+
+template <typename T>
+const T* imageDirectory(HMODULE module, int index) {
+  const auto* headers = inImage<IMAGE_NT_HEADERS>(module, inImage<IMAGE_DOS_HEADER>(module, 0)->e_lfanew);
+  return inImage<T>(module, headers->OptionalHeader.DataDirectory[index].VirtualAddress);
+}
