@@ -50,6 +50,11 @@ MarshalBuffer::MarshalBuffer(const void* data, int32_t size, int32_t spare) : Ma
   _end = size;
 }
 
+MarshalBuffer::MarshalBuffer(GenPtr<char> block, int32_t size, int32_t spare)
+    : _storage(std::move(block)), _end(size), _capacity(size + spare) {
+  std::memset(data() + size, 0, spare);
+}
+
 char* MarshalBuffer::grow(size_t needed) {
   const size_t old = _capacity;
   if (needed > static_cast<size_t>(INT32_MAX - _end)) gen_out_of_memory(needed);

@@ -24,6 +24,9 @@ class MarshalBuffer {
   // Reads a copy of `data`, which is followed by `spare` zero bytes of unused capacity.
   MarshalBuffer(const void* data, int32_t size, int32_t spare = 0);
 
+  // The same without a copy: `block` has room for the spare bytes, and becomes the storage.
+  MarshalBuffer(GenPtr<char> block, int32_t size, int32_t spare);
+
   // The storage moves when it grows, and is null while there is none.
   char* data() { return _storage.get(); }
   const char* data() const { return _storage.get(); }

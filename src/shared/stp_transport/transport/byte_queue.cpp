@@ -4,8 +4,6 @@
 #include <cstring>
 #include <utility>
 
-#include "core/memory.h"
-
 namespace {
 
 // What an empty queue may keep: 4 MiB and the largest header.
@@ -43,6 +41,13 @@ void ByteQueue::drop(int32_t count) {
   if (!empty()) return;
   offset = 0;
   if (capacity > kLargestIdleCapacity) moveToNewBlock(kLargestIdleCapacity);
+}
+
+GenPtr<char> ByteQueue::takeLargeBlock(int32_t count) {
+  if (capacity <= std::max(kLargestIdleCapacity, count) || offset != 0 || length != count) return nullptr;
+  GenPtr<char> block(std::exchange(data, nullptr));
+  drop(count);
+  return block;
 }
 
 void ByteQueue::reset() {

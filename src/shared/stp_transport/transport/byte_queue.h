@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <span>
 
+#include "core/memory.h"
 #include "core/scoped.h"
 
 // The bytes that a transport has yet to write or to process: `length` of them at data + offset.
@@ -30,6 +31,10 @@ class ByteQueue : Pinned {
 
   // Takes bytes from the front. A queue that becomes empty gives up most of a very large block.
   void drop(int32_t count);
+
+  // Where drop(count) would give up a block that begins with those bytes and is longer, this drops them and
+  // hands the block over. Otherwise it does nothing, and returns null.
+  GenPtr<char> takeLargeBlock(int32_t count);
 
   // Empties the queue and goes back to the initial capacity.
   void reset();

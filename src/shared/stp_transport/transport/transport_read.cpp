@@ -18,6 +18,16 @@ int32_t wordAt(const char* bytes) {
   return static_cast<int32_t>(wireToHost32(word));
 }
 
+STPMessage takePacket(ByteQueue& input, int32_t headerBytes, int32_t bodyBytes) {
+  const int32_t paddedBytes = paddedPacketBytes(headerBytes, bodyBytes);
+  // Copying a huge packet into fresh pages costs about as much as parsing it.
+  if (GenPtr<char> block = input.takeLargeBlock(paddedBytes))
+    return {std::move(block), headerBytes, bodyBytes};
+  STPMessage message(input.bytes().data(), headerBytes, bodyBytes);
+  input.drop(paddedBytes);
+  return message;
+}
+
 }  // namespace
 
 void STPTransport::waitStep(RetryHandler* retry) {
@@ -131,8 +141,7 @@ void STPTransport::dispatchNextPacket() {
   }
 
   // The packet leaves the buffer first, because its handler may read further ones.
-  STPMessage message(input.data(), headerBytes, bodyBytes);
-  _input.drop(paddedBytes);
+  STPMessage message = takePacket(_input, headerBytes, bodyBytes);
   const uint32_t deferralsBefore = _deferrals;
   const bool dealtWith = dispatch(message);
 

@@ -30,7 +30,16 @@ STPMessage::STPMessage(int32_t srcRN, int32_t dstRN, int32_t type, int32_t id, i
 
 STPMessage::STPMessage(const void* bytes, int32_t headerBytes, int32_t bodyBytes)
     : STPMessage(MarshalBuffer(bytes, headerBytes + bodyBytes, kTerminatorBytes), headerBytes) {
-  std::memcpy(&_header, bytes, std::min<size_t>(headerBytes, sizeof _header));
+  readHeader();
+}
+
+STPMessage::STPMessage(GenPtr<char> block, int32_t headerBytes, int32_t bodyBytes)
+    : STPMessage(MarshalBuffer(std::move(block), headerBytes + bodyBytes, kTerminatorBytes), headerBytes) {
+  readHeader();
+}
+
+void STPMessage::readHeader() {
+  std::memcpy(&_header, _buffer.data(), std::min<size_t>(_header.headerBytes, sizeof _header));
   _buffer.setTagged(_header.flags & STP_FLAG_TAGGED);
 }
 

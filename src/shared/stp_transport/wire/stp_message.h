@@ -34,6 +34,9 @@ class STPMessage {
   // A copy of a received packet, whose sizes have passed isValidPacketSize.
   STPMessage(const void* bytes, int32_t headerBytes, int32_t bodyBytes);
 
+  // The same without a copy: `block` begins with the packet, and is longer than that.
+  STPMessage(GenPtr<char> block, int32_t headerBytes, int32_t bodyBytes);
+
   // An outgoing message with an empty header, whose body begins with `name` unless that is empty.
   static STPMessage outgoingAscii(const char* name);
 
@@ -140,6 +143,7 @@ class STPMessage {
 
   explicit STPMessage(MarshalBuffer buffer, int32_t headerBytes);
 
+  void readHeader();
   char* roomForText(size_t bytes);
   void append(std::string_view text);
   void putName(std::string_view name);

@@ -49,6 +49,14 @@ TEST_F(TransportReceiving, AHugeMessageLeavesNoHugeBufferBehind) {
   EXPECT_EQ(tracker.allocations(), 1u);
 }
 
+TEST_F(TransportReceiving, AHugeMessageEndsWithItsBodyWhateverIsAroundIt) {
+  const std::string text((5 << 20) + 1, 'x');
+  const std::string huge = words({32, std::ssize(text), 1, 2, 2, 0, 14, -1}) + text + "pad";
+  const std::string small = Packet{.body = "small"}.bytes();
+  for (const std::string& stream : {huge, small + huge, huge + small}) peer.send(stream);
+  EXPECT_TRUE(listener.texts == (std::vector<std::string>{text, "small", text, text, "small"}));
+}
+
 TEST_F(TransportReceiving, AClaimedSizeAllocatesNothing) {
   peer.send(Packet{.body = "first"});  // the first read of a switch allocates
   const AllocationTracker tracker;
