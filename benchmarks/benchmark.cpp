@@ -17,21 +17,24 @@
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 constexpr int kBlockBytes = 64 << 10;
 constexpr int kLargeBlockBytes = 1 << 20;
 
-// The shortest of this many runs counts, for the others have been disturbed.
-int repetitions = 200;
+// Each figure is the shortest of the runs that fit into this time, for the others have been disturbed.
+Clock::duration timePerFigure = std::chrono::seconds(2);
 
 // The nanoseconds of one call of `work`, in runs of `calls`.
 double timeOf(int calls, auto work) {
-  std::chrono::duration<double, std::nano> best = std::chrono::hours(1);
-  for (int run = 0; run < repetitions; ++run) {
-    const auto start = std::chrono::steady_clock::now();
+  Clock::duration best = Clock::duration::max();
+  const Clock::time_point end = Clock::now() + timePerFigure;
+  do {
+    const Clock::time_point start = Clock::now();
     for (int call = 0; call < calls; ++call) work();
-    best = std::min<decltype(best)>(best, std::chrono::steady_clock::now() - start);
-  }
-  return best.count() / calls;
+    best = std::min(best, Clock::now() - start);
+  } while (Clock::now() < end);
+  return std::chrono::duration<double, std::nano>(best).count() / calls;
 }
 
 void require(bool condition, const char* what) {
@@ -137,7 +140,7 @@ void measureSending(Block& block, Block& large) {
 int main(int argc, char** argv) {
   const bool brief = argc == 2 && argv[1] == std::string_view("--brief");
   require(argc == 1 || brief, "the only option is --brief");
-  if (brief) repetitions = 3;
+  if (brief) timePerFigure = std::chrono::milliseconds(20);
 
   const LoadedDll dll;
   require(dll.module, "cannot load sam3flash.dll");
