@@ -8,6 +8,7 @@
 #include "shared/libcxxutil/process/child.h"
 #include "support/allocation_tracker.h"
 #include "support/message_capture.h"
+#include "support/open_handles.h"
 #include "support/owned_text.h"
 #include "system/platform/environment.h"
 
