@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "libcxxutil/process/pipe_stream.h"
 #include "libcxxutil/process/process_handle.h"
 #include "support/temp_dir.h"
 #include "system/streams/scoped_handles.h"
@@ -24,6 +25,13 @@ inline std::string copyChild(const TempDir& dir, const std::string& folder, cons
   const std::string path = dir.makeDir(folder) + "\\" + name;
   std::filesystem::copy_file(childPath(), path);
   return path;
+}
+
+inline std::string readToEnd(UTPipeStream& pipe) {
+  std::string text;
+  char piece[4];
+  for (int count = 0; pipe.read(&count, piece, sizeof piece);) text += piece;
+  return text;
 }
 
 // Waits for the child and closes its handle; -1 when it does not end.

@@ -14,13 +14,6 @@ using testing::HasSubstr;
 
 namespace {
 
-std::string readToEnd(UTPipeStream& pipe) {
-  std::string text;
-  char piece[4];
-  for (int count = 0; pipe.read(&count, piece, sizeof piece);) text += piece;
-  return text;
-}
-
 ProcessHandle start(const std::string& steps) {
   ProcessHandle child = kNoProcess;
   EXPECT_TRUE(ut_spawn_command_line(childLine(steps).c_str(), &child, {}, DETACHED_PROCESS));

@@ -138,7 +138,9 @@ TEST(UTCommand, FeedsAChildThatIsBlockedOnItsOwnOutput) {
     if (stopped) child.stopCapture();
     EXPECT_TRUE(child.writeInputString(input.c_str()));
     EXPECT_TRUE(child.wait(kPatienceMs));
-    EXPECT_TRUE(take(child.copyStdout()).starts_with(flooded(200'000, 'a') + (stopped ? "" : "200000")));
+    // How much of the end is left in the pipe after stopCapture depends on the timing.
+    const std::string rest = stopped ? readToEnd(*child.getStdoutPipe()) : "";
+    EXPECT_TRUE(take(child.copyStdout()) + rest == flooded(200'000, 'a') + "200000") << stopped;
   }
 }
 
