@@ -117,7 +117,7 @@ bool AttrFile::Parser::parseNumber(const char* token, bool append) {
   }
 
   const uint64_t bits = negative ? 0 - magnitude : magnitude;
-  const bool wide = magnitude > (negative ? uint64_t{1} << 31 : UINT32_MAX);
+  const bool wide = bits > UINT32_MAX && !(negative && magnitude <= uint64_t{1} << 31);
   AttrNode& group = *_current.node;
   const char* name = _name.c_str();
   if (append && wide) {

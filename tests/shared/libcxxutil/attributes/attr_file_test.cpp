@@ -40,6 +40,7 @@ TEST_F(AttrFileRead, ANumberIsAsWideAsItHasToBe) {
       {"- 2m", "-2097152"},
       {"-2147483648", "-2147483648"},
       {"-2147483649", "-2147483649L"},
+      {"-0xFFFFFFFFFFFFFFFF", "1"},
       {"yes", "1"},
       {"TRUEish", "1"},
       {"onion", "1"},
