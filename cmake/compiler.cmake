@@ -19,6 +19,12 @@ else()
   add_link_options(${sanitizers} -Wl,--gc-sections)
 endif()
 
+if(SAM3FLASH_FUZZ)
+  add_compile_options(-O1 -fsanitize=fuzzer-no-link)
+  # Otherwise the tables of the instrumentation would keep every function, the Windows-only callers too.
+  add_link_options(-Wl,-z,start-stop-gc)
+endif()
+
 add_library(warnings INTERFACE)
 target_compile_options(warnings INTERFACE -Wall -Wextra -Werror)
 # MinGW's va_list carries an attribute, of which GCC warns wherever a hook's type is a template argument.

@@ -46,9 +46,11 @@ std::vector<Packet> takePackets(std::string& stream) {
   return packets;
 }
 
-Packet negotiationPacket(const std::vector<std::string>& names, int32_t firstId) {
-  std::string body = "name:host vstamp:\"1\" flags:0x0 tags:(0x0 )[  ] ";
-  body += "msgs:(" + std::to_string(names.size()) + " )[ ";
+Packet negotiationPacket(const std::vector<std::string>& names, int32_t firstId,
+                         const std::vector<std::string>& fieldNames) {
+  std::string body = "name:host vstamp:\"1\" flags:0x0 tags:(" + std::to_string(fieldNames.size()) + " )[ ";
+  for (const std::string& name : fieldNames) body += name + ' ';
+  body += " ] msgs:(" + std::to_string(names.size()) + " )[ ";
   for (const std::string& name : names) {
     body += "{ id:" + std::to_string(firstId++) + " name:" + name + " flags:0x1  } ";
   }

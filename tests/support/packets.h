@@ -32,4 +32,5 @@ struct Packet {
 std::vector<Packet> takePackets(std::string& stream);
 
 // The negotiation of endpoint 1, which accepts these sorted names under the ids from `firstId` on.
-Packet negotiationPacket(const std::vector<std::string>& names = {}, int32_t firstId = 0);
+Packet negotiationPacket(const std::vector<std::string>& names = {}, int32_t firstId = 0,
+                         const std::vector<std::string>& fieldNames = {});

@@ -1,6 +1,4 @@
 // The file system calls on POSIX, where the library's backslashes have to become slashes.
-#include "support/native/files.h"
-
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -21,12 +19,9 @@
 #include "text/inspect.h"
 #include "text/path.h"
 
-bool nativeFilesHidden = false;
-
 namespace {
 
 std::string posix(const char* path) {
-  if (nativeFilesHidden) return "";
   std::string result(viewOf(path));
   std::ranges::replace(result, '\\', '/');
   return result;
