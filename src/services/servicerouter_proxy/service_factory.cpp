@@ -12,6 +12,7 @@ bool serviceWasCreated = false;
 
 ServiceFactory::ServiceFactory(const char* name, int maxInstances, bool registerGlobally)
     : _name(name), _maxInstances(maxInstances) {
+  createGlobalProxy();
   if (registerGlobally) addGlobalServiceFactory(this);
 }
 

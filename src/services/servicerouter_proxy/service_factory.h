@@ -9,12 +9,22 @@
 #include "stp_transport/endpoint/stp_specclass.h"
 #include "stp_transport/transport/stp_transport.h"
 
+class ServiceRouter_Proxy;
+
+// Makes the process's router client, unconnected, unless it exists. The body is with the client.
+void createGlobalProxy();
+
 class ServiceFactory : Pinned {
  public:
   static constexpr int kNoLimit = -1;
 
-  // With `registerGlobally` the factory is on the process-wide list for as long as it lives.
+  // With `registerGlobally` the factory is on the process-wide list for as long as it lives. The first
+  // factory also makes the process's router client.
   ServiceFactory(const char* name, int maxInstances, bool registerGlobally);
+
+  // A factory that only `client` offers, and that must outlive it. The body is with the client.
+  ServiceFactory(ServiceRouter_Proxy* client, const char* name, int maxInstances);
+
   virtual ~ServiceFactory();
 
   // A new service on `transport`, whose first reference is the caller's; null when the factory refuses.

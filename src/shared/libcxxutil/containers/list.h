@@ -101,6 +101,22 @@ class List : public ListBase {
   }
   void removeValue(T value) { ListBase::removeValue(pack(value)); }
 
+  // Erases only the first node that holds `value`; false when there is none.
+  bool removeFirst(T value) {
+    ListNode* node = findNode(value);
+    if (node) erase(node);
+    return node != nullptr;
+  }
+
+  // For a `visit` that may change the list: it gets each of the present items that is still there in its
+  // turn.
+  template <typename Visit>
+  void forEachRemaining(Visit visit) const {
+    for (const T value : List(*this)) {
+      if (contains(value)) visit(value);
+    }
+  }
+
   ListNode* findNode(T value) const { return ListBase::findNode(pack(value)); }
   bool contains(T value) const { return findNode(value) != nullptr; }
 

@@ -147,6 +147,9 @@ class STPSpecClass : public RefCounted {
   virtual void handleBinaryMessage(STPMessage& message, STPMessage* reply, int32_t id);
   virtual uint8_t handleCommand(STPMessage& message, STPMessage* reply, int32_t id, int32_t action);
 
+  // One whole line in the log of that direction, if there is one.
+  void logLine(bool sending, const char* format, ...) const;
+
  private:
   friend class STPSend;
 
@@ -160,9 +163,6 @@ class STPSpecClass : public RefCounted {
   using PeerMessages = std::map<std::string_view, PeerMessage>;
 
   static constexpr STPStatus kNoTransport{"Attempted send on NULL transport.", STPCode::WrongState};
-
-  // One whole line in the log of that direction, if there is one.
-  void logLine(bool sending, const char* format, ...) const;
 
   STPStatus checkSend(const STPMessageDescriptor& entry) const;
   STPLog* sendLogFor(const STPMessageDescriptor& entry) const;
