@@ -51,6 +51,7 @@ struct AgentRun {
   void runInThumbState(const fdrv_agent_reg* rows) const;
   void loadAndRun(const fdrv_agent_reg* rows) const;
   bool hasFinished(uint64_t pc) const;
+  bool hasStalled(uint64_t pc) const;
   void checkWhereItStopped(const char* stallRegister) const;
 
   uint64_t finish() const { return start + agent->agent_size - instructionBits / 8; }
@@ -116,10 +117,15 @@ bool AgentRun::hasFinished(uint64_t pc) const {
          pc - finish() < kLateStopBytes;
 }
 
+// The host may give pc with or without the upper half of the agent's address.
+bool AgentRun::hasStalled(uint64_t pc) const {
+  return (pc >= low32(start) && pc < low32(finish())) || (pc >= start && pc < finish());
+}
+
 void AgentRun::checkWhereItStopped(const char* stallRegister) const {
   const uint64_t pc = fdrv_target_regread(ti, "pc", einfo);
   if (!einfo || hasFailed(einfo) || hasFinished(pc)) return;
-  if (low32(pc) < low32(start) || low32(pc) >= low32(finish())) {
+  if (!hasStalled(pc)) {
     setError(einfo, EInfoRecord::kAgentFailed, "The target agent encountered a hardware exception");
   } else if (stallRegister) {
     const uint32_t address = low32(fdrv_target_regread(ti, stallRegister, nullptr));

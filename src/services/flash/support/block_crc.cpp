@@ -21,7 +21,7 @@ struct AgentPlan {
   uint64_t ti;
   const CrcAgent* agent;
   bool bigEndian;
-  FlashBlock block;
+  uint32_t blockSize;
   uint64_t tableAddress;
 };
 
@@ -47,9 +47,7 @@ std::optional<AgentPlan> planAgentRun(uint64_t bi, int blockNumber) {
   if (!agent) return std::nullopt;
 
   const auto ramBytes = static_cast<uint32_t>(fdrv_get_target_ram_bytes(ti));
-  if (size <= kSmallBlockBytes) return std::nullopt;
-  const FlashBlock block{fdrv_f2_block_address(bi, blockNumber), size};
-  if (!agent->canWalk(block)) return std::nullopt;
+  if (size <= kSmallBlockBytes || !agent->suitsSize(size)) return std::nullopt;
 
   const uint64_t start = fdrv_get_agent_start_addr(ti);
   const uint64_t neededBytes = tableAddressFor(*agent, start) + sizeof kCrc32Table - start;
@@ -58,19 +56,24 @@ std::optional<AgentPlan> planAgentRun(uint64_t bi, int blockNumber) {
 
   const uint64_t tableAddress = tableAddressFor(*agent, fdrv_get_agent_start_addr(ti));
   if (questions.sawLoss()) return std::nullopt;
-  return AgentPlan{ti, agent, bigEndian, block, tableAddress};
+  return AgentPlan{ti, agent, bigEndian, size, tableAddress};
 }
 
-uint32_t crcByAgent(const AgentPlan& plan, fdrv_einfo* einfo) {
+// Gives nothing when the block has to be read after all, because of where it lies.
+std::optional<uint32_t> crcByAgent(const AgentPlan& plan, uint64_t bi, int blockNumber, fdrv_einfo* einfo) {
   const CrcAgent& agent = *plan.agent;
   fdrv_target_writearray32(plan.ti, plan.tableAddress, kCrc32Table.data(), kCrc32Table.size(),
                            /*instructions=*/0, /*blockwrite=*/1, einfo);
   if (hasFailed(einfo)) return 0;
 
+  const LostCallWatch question;
+  const FlashBlock block{fdrv_f2_block_address(bi, blockNumber), plan.blockSize};
+  if (question.sawLoss() || !agent.suitsPlace(block)) return std::nullopt;
+
   fdrv_agent run{};
   run.agent_size = run.safe_length = agent.sizeInBytes();
   run_agent(plan.ti, agent.code(plan.bigEndian).data(), &run, agent.instructionBits,
-            agent.registerRows(plan.block, plan.tableAddress).data(), /*stall_register=*/nullptr, einfo);
+            agent.registerRows(block, plan.tableAddress).data(), /*stall_register=*/nullptr, einfo);
   if (hasFailed(einfo)) return 0;
   return ~static_cast<uint32_t>(fdrv_target_regread(plan.ti, agent.resultRegister, einfo));
 }
@@ -79,7 +82,8 @@ uint32_t crcByAgent(const AgentPlan& plan, fdrv_einfo* einfo) {
 
 uint32_t fdrv_block_crc(uint64_t bi, int block, fdrv_einfo* einfo) {
   const std::optional<AgentPlan> plan = planAgentRun(bi, block);
-  return plan ? crcByAgent(*plan, einfo) : fdrv_block_crc_by_reads(bi, block, einfo);
+  const std::optional<uint32_t> crc = plan ? crcByAgent(*plan, bi, block, einfo) : std::nullopt;
+  return crc ? *crc : fdrv_block_crc_by_reads(bi, block, einfo);
 }
 
 uint32_t fdrv_block_crc_by_reads(uint64_t bi, int block, fdrv_einfo* einfo) {

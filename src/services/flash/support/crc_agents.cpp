@@ -143,13 +143,17 @@ fdrv_agent_reg rowFor(CrcAgent::Operand operand, FlashBlock block, uint64_t tabl
 
 }  // namespace
 
-bool CrcAgent::canWalk(FlashBlock block) const {
-  if (block.address % bytesPerLoad != 0 || block.size % bytesPerLoad != 0) return false;
+bool CrcAgent::suitsSize(uint32_t size) const {
+  return size % bytesPerLoad == 0 && (loopTest != SignedOffset || size < kSignBit);
+}
+
+bool CrcAgent::suitsPlace(FlashBlock block) const {
+  if (block.address % bytesPerLoad != 0) return false;
   if (!has64BitAddresses && !isWithin32Bits(block)) return false;
-  if (loopTest == Equality) return true;
+  if (loopTest != SignedAddress) return true;
 
   // A signed comparison goes wrong when the counter begins below the sign bit and its limit does not.
-  const uint64_t first = loopTest == SignedAddress ? block.address % kAddressSpace32 : 0;
+  const uint64_t first = block.address % kAddressSpace32;
   return first >= kSignBit || first + block.size < kSignBit;
 }
 

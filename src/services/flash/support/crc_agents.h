@@ -34,8 +34,9 @@ struct CrcAgent {
 
   uint32_t sizeInBytes() const { return static_cast<uint32_t>(instructions.size()) * instructionBits / 8; }
 
-  // For any other block the agent would compute a wrong CRC, or never stop. The block must not be empty.
-  bool canWalk(FlashBlock block) const;
+  // Unless both hold, the agent would compute a wrong CRC or never stop. The block must not be empty.
+  bool suitsSize(uint32_t size) const;
+  bool suitsPlace(FlashBlock block) const;
 
   // These are in the forms that run_agent takes.
   std::vector<uint8_t> code(bool bigEndian) const;

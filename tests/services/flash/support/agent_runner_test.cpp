@@ -156,6 +156,8 @@ TEST_F(AgentRunner, JudgesByWhereTheTargetStopped) {
       {"thumb", 0x20000000, 0x20000000, stalled},
       {"thumb", 0x20000000, 0x20000008, stalled},
       {"mips32", 0xFFFFFFFF80000000, 0xFFFFFFFF80000004, stalled},
+      {"mips32", 0xFFFFFFFF80000000, 0x80000004, stalled},
+      {"id3200", 0x20000000, 0x520000004, exception},
       {"thumb", 0x20000000, 0x1FFFFFFE, exception},
       {"id1836", 0x20000000, 0x2000000C, exception},
       {"id1825", 0x20000000, 0x20000019, "0 "},

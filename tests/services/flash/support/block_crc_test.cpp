@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 
 #include <array>
+#include <sstream>
 
 #include "services/flash/support/simulated_host.h"
 
@@ -38,15 +39,19 @@ class BlockCrc : public testing::Test {
     return crc;
   }
 
-  // Expects the right CRC. Returns the size of the agent that gave it, or 0 if nothing was written at all.
+  // Expects the right CRC. Returns the size of the agent that gave it, or 0 if the block was read.
   int agentBytesUsed() {
     EXPECT_EQ(compute(), referenceCrc(host.block.bytes));
     EXPECT_EQ(shown(einfo), "0 ");
     EXPECT_THAT(host.breakpoints, IsEmpty());
     const std::string run = requestOf("target_run");
-    EXPECT_EQ(run.empty(), host.countCalls("target_writearray32") == 0);
+    EXPECT_EQ(run.empty(), arraysWritten() < 2) << "the code follows the table";
     EXPECT_NE(run.empty(), host.countCalls("target_readarray8") == 0);
     return run.empty() ? 0 : std::stoi(run.substr(run.find("agent_size:") + 11), nullptr, 16);
+  }
+
+  int arraysWritten() const {
+    return host.countCalls("target_writearray16") + host.countCalls("target_writearray32");
   }
 
   std::string requestOf(const std::string& call) const {
@@ -151,6 +156,9 @@ TEST_F(BlockCrc, UsesAnAgentOnlyForBlocksThatItCanWalk) {
                    << cpus[i] << ": " << block.size << " at " << std::hex << block.address);
       host.cpuString = cpus[i];
       EXPECT_EQ(agentBytesUsed(), block.agentBytes[i]);
+      if (block.address == 0x400000) {
+        EXPECT_EQ(arraysWritten(), block.agentBytes[i] ? 2 : 0);
+      }
     }
   }
 
@@ -168,6 +176,7 @@ TEST_F(BlockCrc, ChoosesTheAgentByProcessorAndDeviceWidth) {
   for (const auto& [cpu, agentBytes] : cases) {
     host.cpuString = cpu;
     EXPECT_EQ(agentBytesUsed(), agentBytes) << cpu;
+    EXPECT_EQ(arraysWritten(), agentBytes ? 2 : 0) << cpu;
   }
 }
 
@@ -178,6 +187,7 @@ TEST_F(BlockCrc, NeedsRamForCodePaddingAndTable) {
     EXPECT_EQ(agentBytesUsed(), 38);
     host.ram.bytes.pop_back();
     EXPECT_EQ(agentBytesUsed(), 0);
+    EXPECT_EQ(arraysWritten(), 0);
   }
 }
 
@@ -203,8 +213,8 @@ TEST_F(BlockCrc, GivesTheBlackfinAgentItsCodeTableAndRegisters) {
   EXPECT_THAT(
       host.calls,
       ElementsAre("get_ti", "get_cpu_string", "is_big_endian", "f2_block_size", "get_target_ram_bytes",
-                  "f2_block_address", "get_agent_start_addr", "target_set_bp", "target_clear_bp",
-                  "get_agent_start_addr", "target_writearray32", "get_agent_start_addr", "get_cpu_string",
+                  "get_agent_start_addr", "target_set_bp", "target_clear_bp", "get_agent_start_addr",
+                  "target_writearray32", "f2_block_address", "get_agent_start_addr", "get_cpu_string",
                   "target_writearray16", "target_set_bp", "target_regwrite P1", "target_regwrite P0",
                   "target_regwrite P3", "target_regwrite R3", "target_regwrite P5", "target_run",
                   "target_clear_bp", "target_regread pc", "target_regread R3"));
@@ -220,7 +230,30 @@ TEST_F(BlockCrc, GivesTheBlackfinAgentItsCodeTableAndRegisters) {
           "finish_addr:{ 0x020000032  } agent_size:0x34 safe_begin:{ 0x000000000  } safe_length:0x34 "));
 }
 
-TEST_F(BlockCrc, FallsBackOnlyBeforeTheTargetIsWritten) {
+TEST_F(BlockCrc, GivesEachAgentItsRegistersInOrder) {
+  // "@" marks a value that is sent as an address.
+  const std::pair<const char*, const char*> cases[] = {
+      {"mips32", "r1=20000090@ r3=ffffffff r4=400000@ r5=400ffc@ "},
+      {"ppc755", "r1=20000078@ r3=ffffffff r4=400000@ r5=400ffc@ "},
+      {"coldfire", "d0=ffffffff d3=ff a0=2000002c@ a1=400000@ a2=401000@ "},
+      {"id1831", "r0=20000028@ r1=400000@ r2=401000@ r3=ffffffff r6=ff "},
+      {"id3200", "r0=400000@ r1=1000@ r2=2000003c@ "}};
+  for (const auto& [cpu, expected] : cases) {
+    host.cpuString = cpu;
+    compute();
+    std::ostringstream written;
+    for (size_t i = 0; i < host.calls.size(); ++i) {
+      if (!host.calls[i].starts_with("target_regwrite ")) continue;
+      const std::string& request = host.requests[i];
+      written << host.calls[i].substr(16) << "=" << std::hex
+              << std::stoull(request.substr(request.find("data:") + 5), nullptr, 16)
+              << (request.find("is_addr:0x1") == std::string::npos ? " " : "@ ");
+    }
+    EXPECT_EQ(written.str(), expected) << cpu;
+  }
+}
+
+TEST_F(BlockCrc, FallsBackForAnUnansweredQuestionButNotForAFailedDownloadOrRun) {
   host.cpuString = "mips32";
   ASSERT_EQ(agentBytesUsed(), 144);
   const std::vector<std::string> calls = host.calls;
@@ -228,6 +261,7 @@ TEST_F(BlockCrc, FallsBackOnlyBeforeTheTargetIsWritten) {
 
   host.failingCall = std::ranges::find(calls, "target_set_bp") - calls.begin();
   EXPECT_EQ(agentBytesUsed(), 0);
+  EXPECT_EQ(arraysWritten(), 0);
   for (size_t index = tableWrite; index < calls.size(); ++index) {
     if (!calls[index].starts_with("target_") || calls[index] == "target_clear_bp") continue;
     host.failingCall = index;
@@ -245,6 +279,14 @@ TEST_F(BlockCrc, FallsBackOnlyBeforeTheTargetIsWritten) {
     EXPECT_EQ(shown(einfo), "0 ");
     EXPECT_EQ(host.countCalls("target_writearray32"), 0);
   }
+
+  // Nor an unanswered f2_block_address for the last address there is, which the A64 agent would accept.
+  host.cpuString = "id3200";
+  host.breakpoints.clear();
+  host.unansweredCall.reset();
+  ASSERT_EQ(agentBytesUsed(), 60);
+  host.unansweredCall = std::ranges::find(host.calls, "f2_block_address") - host.calls.begin();
+  EXPECT_EQ(agentBytesUsed(), 0);
   host.unansweredCall.reset();
 
   host.run = [&](uint64_t start) { host.registers["pc"] = start; };

@@ -19,5 +19,6 @@ bool c_driver_erase(uint64_t bi, int block, fdrv_einfo* einfo) {
   }
   run_agent(ti, code, &agent, 16, rows, NULL, einfo);
   if (einfo->id != 0) return false;
-  return fdrv_block_crc(bi, block, einfo) == fdrv_crc32_fill((int)fdrv_f2_block_size(bi, block), 0xFF);
+  const uint32_t crc = fdrv_block_crc(bi, block, einfo);
+  return einfo->id == 0 && crc == fdrv_crc32_fill((int)fdrv_f2_block_size(bi, block), 0xFF);
 }
