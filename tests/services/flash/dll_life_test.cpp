@@ -4,12 +4,15 @@
 // Needs <windows.h> before it.
 #include <tlhelp32.h>
 
+#include <cstring>
 #include <random>
 #include <span>
 
 #include "loaded_dll.h"
+#include "stp_transport/transport/socket_calls.h"
 #include "support/loaded_image.h"
 #include "support/open_handles.h"
+#include "system/switches/gen_switch.h"
 
 namespace {
 
@@ -77,6 +80,34 @@ TEST(Dll, StartsNoThreadAndCanBeLoadedAgainWithAConnectionLeftOpen) {
     EXPECT_EQ(threadCount(), threads);
     if (shutsDown) dll.shutdownService(1);
   }
+}
+
+TEST(Dll, LoadsWithoutASocketAndWithoutAWord) {
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  const LoadedDll dll;
+  EXPECT_EQ(testing::internal::GetCapturedStderr() + testing::internal::GetCapturedStdout(), "");
+
+  constexpr int kSocketsNotStarted = 10093;
+  EXPECT_EQ(os_socket_create(), kNoSocket);
+  EXPECT_EQ(os_socket_error(), kSocketsNotStarted);
+}
+
+TEST(Dll, HoldsItsNineSwitchesInTheirSection) {
+  const LoadedDll dll;
+  const auto* headers = imageHeaders(dll.module);
+  std::vector<std::string> names;
+  for (const auto& section : std::span(IMAGE_FIRST_SECTION(headers), headers->FileHeader.NumberOfSections)) {
+    if (std::memcmp(section.Name, "gswitch", sizeof section.Name) != 0) continue;
+    const std::span switches(inImage<GSwitch>(dll.module, section.VirtualAddress),
+                             section.Misc.VirtualSize / sizeof(GSwitch));
+    for (const GSwitch& gsw : switches) names.emplace_back(gsw.name);
+  }
+  EXPECT_THAT(names,
+              UnorderedElementsAre("DelaySvcRouterEnvVarPassing", "FixNotifySocketActivityObjectSignal",
+                                   "FixOutOfOrderSTPTagFinding", "FixSocketActivityStarvation",
+                                   "HostProcessorsEnvVariable", "PelmarLogArgsOnStartup",
+                                   "RefTransportForDeliver", "ReportQELLogStats", "SampleGSwitch"));
 }
 
 TEST(Dll, ConnectionsAreIndependentAndIdsRestart) {

@@ -1,8 +1,6 @@
 // What the client's handlers file for the requests that wait for them.
 #pragma once
 
-#include <compare>
-
 #include "core/memory.h"
 #include "libcxxutil/containers/ut_string.h"
 
@@ -34,5 +32,7 @@ struct PluginNameKey {
   int pluginId = 0;
   UTString name;
 
-  auto operator<=>(const PluginNameKey&) const = default;
+  bool operator<(const PluginNameKey& other) const {
+    return pluginId != other.pluginId ? pluginId < other.pluginId : name.less(other.name);
+  }
 };
