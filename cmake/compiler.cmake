@@ -20,7 +20,8 @@ else()
 endif()
 
 if(SAM3FLASH_FUZZ)
-  add_compile_options(-O1 -fsanitize=fuzzer-no-link)
+  # Tracing comparisons would cost a third of the time, mostly for those that UBSan adds.
+  add_compile_options(-O1 -fsanitize=fuzzer-no-link -fno-sanitize-coverage=trace-cmp)
   # Otherwise the tables of the instrumentation would keep every function, the Windows-only callers too.
   add_link_options(-Wl,-z,start-stop-gc)
 endif()

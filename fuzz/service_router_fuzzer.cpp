@@ -66,7 +66,7 @@ class DrivingRetryHandler : public TimeoutSTPRetryHandler {
   }
 
  private:
-  static constexpr int32_t kLimitMs = 2000;
+  static constexpr int32_t kLimitMs = 4000;
 
   DirectHost& _router;
 };

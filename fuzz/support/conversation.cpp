@@ -12,8 +12,8 @@
 
 namespace {
 
-// Deeper than the library lets deliveries nest, but not so deep that the host's own calls fill the stack.
-constexpr int kMaxNesting = 300;
+// Enough to nest deeper than the library delivers, and too few for the host's own calls to fill the stack.
+constexpr size_t kMaxSteps = 300;
 
 Packet packetOf(std::string_view text) {
   const std::string_view numbers = text.substr(0, text.find('|'));
@@ -33,6 +33,8 @@ Packet packetOf(std::string_view text) {
 }  // namespace
 
 Conversation::Conversation(std::string_view input) : _steps(splitAt(input, "\n@")) {
+  if (_steps.size() > kMaxSteps) _steps.resize(kMaxSteps);
+
   // One ring serves all inputs, so it also wraps around.
   const pelmar_registration_block& eventLog = processWide<EventLogHost>().block;
   pelmar_registration_block noEventLog{};
@@ -54,8 +56,6 @@ void Conversation::play(OwnStep ownStep) {
 }
 
 void Conversation::playInsideCallback(bool markedOnly) {
-  if (_nesting == kMaxNesting) return;
-  const ScopedValue inside(_nesting, _nesting + 1);
   while (_next < _steps.size() && (!markedOnly || _steps[_next].starts_with('>'))) {
     if (playNextStep()) return;
   }

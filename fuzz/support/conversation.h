@@ -42,9 +42,8 @@ class Conversation : Pinned {
   void notifyLibrary() { _host.peerNotify(_host.peerNotifyArg); }
   void onNotify();
 
-  const std::vector<std::string_view> _steps;
+  std::vector<std::string_view> _steps;
   size_t _next = 1;
-  int _nesting = 0;
   OwnStep _ownStep;
   std::string_view _standingAnswer;
   DirectHost _host;

@@ -1,13 +1,38 @@
 #include "fuzz/support/fuzz_target.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "core/exit.h"
 #include "core/format.h"
 #include "core/memory.h"
 #include "core/messages.h"
+
+namespace {
+
+constexpr size_t kMaxRepeatedBytes = 20000;
+
+std::string withRepetitions(std::string_view input) {
+  std::string text;
+  bool repeats = true;
+  for (std::string_view piece : splitAt(input, "~~")) {
+    repeats = !repeats;
+    size_t count = 1;
+    if (repeats) {
+      const char* end = std::from_chars(piece.data(), piece.data() + piece.size(), count).ptr;
+      piece.remove_prefix(std::min<size_t>(end - piece.data() + 1, piece.size()));
+    }
+    text += piece;
+    for (; count > 1 && !piece.empty() && text.size() < kMaxRepeatedBytes; --count) text += piece;
+  }
+  return text;
+}
+
+}  // namespace
 
 void expect(bool holds, const char* what) {
   if (holds) return;
@@ -33,6 +58,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzzOneInput({reinterpret_cast<const char*>(data), size});
+  fuzzOneInput(withRepetitions({reinterpret_cast<const char*>(data), size}));
   return 0;
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 // Each target defines this. Messages are formatted and dropped, and an exit counts as a crash.
+// So that short inputs reach the limits of length and depth, "~~3 ab~~" in one arrives as "ababab".
 void fuzzOneInput(std::string_view input);
 
 // Ends the run with a finding unless `holds`.

@@ -4,7 +4,7 @@
 namespace {
 
 // With this step a wait that only polls reaches its limit of ten seconds in a few rounds.
-constexpr uint64_t kStepMs = 250;
+constexpr uint64_t kStepMs = 1000;
 
 uint64_t nowMs = 0;
 
