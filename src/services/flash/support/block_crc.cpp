@@ -103,7 +103,8 @@ uint32_t fdrv_block_crc_by_reads(uint64_t bi, int block, fdrv_einfo* einfo) {
     if (received < length && !hasFailed(einfo)) {
       setError(einfo, kSupportFailed, "The host read fewer bytes from the target than it was asked for");
     }
-    if (hasFailed(einfo)) return 0;
+    // Also without a record, or a host that has fallen silent would be waited for once for each chunk.
+    if (received < length || hasFailed(einfo)) return 0;
     crc = gen_crc32_update(chunk.data(), received, crc);
   }
   return ~crc;

@@ -13,6 +13,7 @@ extern "C" {
 // when it is small, when no agent can do it or fits, or when no breakpoint can be set.
 uint32_t fdrv_block_crc(uint64_t bi, int block, fdrv_einfo* einfo);
 
+// A read that brings too few bytes ends it with 0, with or without `einfo`.
 uint32_t fdrv_block_crc_by_reads(uint64_t bi, int block, fdrv_einfo* einfo);
 
 #ifdef __cplusplus

@@ -119,6 +119,12 @@ TEST_F(BlockCrc, ReadingEndsAtAnyFailure) {
   }
 }
 
+TEST_F(BlockCrc, AShortReadEndsItWithoutAnErrorRecordToo) {
+  host.intercept = [](const std::string&) { return "size:0x100000 "; };
+  EXPECT_EQ(fdrv_block_crc_by_reads(kBank, kBlock, nullptr), 0u);
+  EXPECT_EQ(host.countCalls("target_readarray8"), 1);
+}
+
 TEST(BlockCrcWithoutAHost, IsAnErrorAndNotTheCrcOfNothing) {
   fdrv_einfo einfo{};
   fdrv_block_crc(kBank, kBlock, &einfo);
