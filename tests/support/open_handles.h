@@ -4,6 +4,12 @@
 
 #include <cstdint>
 
+inline bool isInherited(uintptr_t handle) {
+  DWORD flags = 0;
+  GetHandleInformation(reinterpret_cast<HANDLE>(handle), &flags);
+  return flags & HANDLE_FLAG_INHERIT;
+}
+
 // The number of this process's handles. Each value is tried, because Wine does not tell the number.
 inline int openHandles() {
   int count = 0;

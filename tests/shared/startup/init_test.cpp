@@ -10,6 +10,7 @@
 #include "support/event_log_host.h"
 #include "support/scoped_switch.h"
 #include "support/temp_dir.h"
+#include "support/texts.h"
 #include "system/files/directory_alias.h"
 #include "system/files/program_location.h"
 #include "system/files/viewpath_nodes.h"
@@ -23,10 +24,8 @@ namespace {
 
 // Gives the arguments that are left.
 Arguments startProgram(Arguments arguments) {
-  std::vector<char*> argv;
-  for (std::string& argument : arguments) argv.push_back(argument.data());
-  int argc = static_cast<int>(argv.size());
-  argv.push_back(nullptr);
+  std::vector<char*> argv = argvOf(arguments);
+  int argc = static_cast<int>(arguments.size());
   gen_init(&argc, argv.data(), 0, kViewpathOff);
   return {argv.begin(), argv.begin() + argc};
 }

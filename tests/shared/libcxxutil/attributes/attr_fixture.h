@@ -8,8 +8,9 @@
 #include <vector>
 
 #include "libcxxutil/attributes/attr_file.h"
+#include "support/in_temp_dir.h"
 #include "support/message_capture.h"
-#include "support/temp_dir.h"
+#include "support/texts.h"
 #include "system/files/program_location.h"
 
 using Texts = std::vector<std::string>;
@@ -39,20 +40,10 @@ inline std::string describe(const AttrNode* group) {
   return text;
 }
 
-inline std::string repeated(std::string_view text, size_t count) {
-  std::string result;
-  while (count-- > 0) result += text;
-  return result;
-}
-
 // Works inside a folder of its own, so that messages name the files briefly.
-class AttrTest : public testing::Test {
+class AttrTest : public InTempDir {
  protected:
-  AttrTest() {
-    gen_set_progdir(dir.path().c_str());
-    std::filesystem::current_path(dir.path());
-  }
-  ~AttrTest() override { std::filesystem::current_path(_startDir); }
+  AttrTest() { gen_set_progdir(dir.path().c_str()); }
 
   // Reads the text as the file "t.cfg".
   bool read(AttrFile& file, std::string_view text) {
@@ -81,9 +72,5 @@ class AttrTest : public testing::Test {
 
   Texts takeMessages() { return std::exchange(messages.texts, {}); }
 
-  TempDir dir;
   MessageCapture messages;
-
- private:
-  const std::filesystem::path _startDir = std::filesystem::current_path();
 };

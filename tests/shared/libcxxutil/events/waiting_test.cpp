@@ -9,6 +9,7 @@
 #include "libcxxutil/events/socket_window.h"
 #include "libcxxutil/events/ut_time.h"
 #include "shared/libcxxutil/events/scripted_listeners.h"
+#include "support/patience.h"
 #include "support/scoped_switch.h"
 
 using testing::ElementsAre;
@@ -16,9 +17,6 @@ using testing::HasSubstr;
 using testing::IsEmpty;
 
 namespace {
-
-// A pass that waited this long would run into the test's time-out.
-constexpr int32_t kForEverMs = 3600000;
 
 // The two ends of a connection on the loopback interface.
 struct Connection : Pinned {

@@ -8,16 +8,12 @@
 
 #include "libcxxutil/process/pipe_stream.h"
 #include "libcxxutil/process/process_handle.h"
+#include "support/child_process.h"
+#include "support/patience.h"
 #include "support/temp_dir.h"
 #include "system/streams/scoped_handles.h"
 
-constexpr int kPatienceMs = 20'000;
-
-inline std::string childPath() {
-  char self[MAX_PATH];
-  GetModuleFileNameA(nullptr, self, sizeof self);
-  return std::filesystem::path(self).replace_filename("child_program.exe").string();
-}
+inline std::string childPath() { return builtFile("child_program.exe"); }
 
 inline std::string childLine(const std::string& steps) { return '"' + childPath() + "\" " + steps; }
 

@@ -86,10 +86,10 @@ class Launch : public testing::Test {
   }
 
   std::string report() {
-    for (int waited = 0; !_dir.exists("report") && waited < kPatienceMs; waited += 5) Sleep(5);
+    if (!eventually([&] { return _dir.exists("report"); })) return "<no report>";
     // A copy of the child cannot be removed while it runs.
     exitCodeOf(toProcessHandle(OpenProcess(PROCESS_ALL_ACCESS, FALSE, ut_last_spawned().processId)));
-    const std::string text = _dir.exists("report") ? _dir.read("report") : "<no report>";
+    const std::string text = _dir.read("report");
     std::filesystem::remove(_dir.path("report"));
     return text;
   }

@@ -1,13 +1,11 @@
 // Two endpoints on a TCP connection, with nothing but the event loop to move their bytes.
 #include <gmock/gmock.h>
 
-#include "core/event_log.h"
 #include "shared/libcxxutil/events/scripted_listeners.h"
 #include "shared/stp_transport/transport/socket_link.h"
 #include "stp_transport/endpoint/ascii_fields.h"
 #include "stp_transport/endpoint/endpoint_retry.h"
 #include "stp_transport/endpoint/field_calls.h"
-#include "stp_transport/transport/call_context.h"
 #include "stp_transport/transport/stp_socket_listener.h"
 
 namespace {
@@ -22,7 +20,7 @@ class Adder : public STPSpecClass {
   Adder(const char* side, STPTransport* transport, int32_t localRN, int32_t remoteRN)
       : STPSpecClass({"Adder", side, "1", 0, {}, kReceived, kSent}) {
     setTransport(transport, localRN, remoteRN, 0);
-    setRetryHandler(new IdleConnRetryHandler(this, /*limitMs=*/20000, /*stepMs=*/500));
+    setRetryHandler(new IdleConnRetryHandler(this, kPatienceMs, /*stepMs=*/500));
   }
 
   uint32_t askPeer(uint32_t n, STPStatus* status) {
@@ -48,7 +46,7 @@ class Adder : public STPSpecClass {
   }
 };
 
-class OverASocket : public testing::Test, protected SocketLink {
+class OverASocket : public BalancedCallsTest, protected SocketLink {
  protected:
   OverASocket() {
     left->sendNegotiate(/*waiting=*/false, nullptr, nullptr);
@@ -57,9 +55,6 @@ class OverASocket : public testing::Test, protected SocketLink {
   }
 
   ~OverASocket() override {
-    EXPECT_EQ(messageDepth(), 0);
-    EXPECT_FALSE(hasCallContext());
-    EXPECT_EQ(pelmar_stack_scope.depth, 0u);
     for (const auto& endpoint : {left.get(), right.get()}) {
       EXPECT_EQ(endpoint->getNumRefs(), 1);
       EXPECT_EQ(endpoint->transport()->getRefCount(), 3);  // the link, the listener and the endpoint

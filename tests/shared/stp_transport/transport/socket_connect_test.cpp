@@ -5,6 +5,7 @@
 
 #include "core/messages.h"
 #include "shared/stp_transport/transport/socket_link.h"
+#include "support/open_handles.h"
 #include "system/platform/machine_name.h"
 
 using testing::ElementsAre;
@@ -19,12 +20,6 @@ int intOption(SocketHandle socket, int level, int option) {
 }
 
 bool isOpen(SocketHandle socket) { return intOption(socket, SOL_SOCKET, SO_TYPE) == SOCK_STREAM; }
-
-bool isInherited(SocketHandle socket) {
-  DWORD flags = 0;
-  GetHandleInformation(reinterpret_cast<HANDLE>(socket), &flags);
-  return flags & HANDLE_FLAG_INHERIT;
-}
 
 // The handle that the next socket gets: the lowest free one, so it moves when one is left open.
 SocketHandle nextSocket() {

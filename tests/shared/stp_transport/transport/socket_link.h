@@ -9,18 +9,16 @@
 #include "libcxxutil/containers/ref_ptr.h"
 #include "libcxxutil/events/idle_retry_handler.h"
 #include "stp_transport/transport/stp_transport.h"
+#include "support/patience.h"
+#include "support/stp_checks.h"
+#include "support/transport_pair.h"
 
 constexpr const char* kLoopback = "127.0.0.1";
-
-// A step that waited this long would run into the test's time-out.
-constexpr int32_t kForEverMs = 3600000;
 
 MATCHER_P2(IsStatus, code, message, "") {
   *result_listener << static_cast<int>(arg.code) << " " << arg.message;
   return arg.code == code && std::string(arg.message) == message;
 }
-
-inline RefPtr<STPTransport> newTransport() { return RefPtr<STPTransport>::adopt(new STPTransport); }
 
 // Returns the port.
 inline int startListening(STPTransport& transport) {

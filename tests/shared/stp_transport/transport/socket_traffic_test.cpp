@@ -49,14 +49,14 @@ struct Action : TextSink {
   std::function<void()> run;
 };
 
-class Traffic : public testing::Test, protected SocketLink {
+class Traffic : public BalancedCallsTest, protected SocketLink {
  protected:
   IdleNotifier& notifier = *IdleNotifier::getGlobal();
   STPStatus status;
 };
 
 // sender -> source, which forwards all for endpoint 2 to target -> receiver.
-class Forwarding : public testing::Test, ForwardingResolver {
+class Forwarding : public BalancedCallsTest, ForwardingResolver {
  protected:
   Forwarding() {
     source.setForwardingResolver(this);

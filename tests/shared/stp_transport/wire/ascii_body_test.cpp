@@ -7,6 +7,7 @@
 #include "support/allocation_tracker.h"
 #include "support/message_capture.h"
 #include "support/owned_text.h"
+#include "support/texts.h"
 #include "support/wire_bytes.h"
 
 using testing::ElementsAre;
@@ -28,12 +29,6 @@ std::vector<T> readElements(STPMessage& message, const char* name) {
   const GenPtr<T> elements(message.getIntElements<T>(array.claimedCount(), &count));
   EXPECT_EQ(elements == nullptr, count == 0);
   return {elements.get(), elements.get() + count};
-}
-
-std::string repeated(const std::string& text, int times) {
-  std::string result;
-  for (int i = 0; i < times; ++i) result += text;
-  return result;
 }
 
 }  // namespace

@@ -2,11 +2,10 @@
 
 #include <windows.h>
 
-#include <chrono>
-
 #include "held_file.h"
 #include "support/allocation_tracker.h"
 #include "support/in_temp_dir.h"
+#include "support/patience.h"
 #include "system/files/file_mode.h"
 #include "system/files/file_tree.h"
 #include "system/files/file_type.h"
@@ -36,8 +35,7 @@ void linkDirectory(const std::string& name, const std::string& target) {
   }
   // Wine cannot wait for a program of its host.
   gen_system(("\\\\?\\unix\\bin\\ln -s ../" + target + " " + name).c_str());
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!isDirectory(name.c_str()) && std::chrono::steady_clock::now() < deadline) Sleep(5);
+  eventually([&] { return isDirectory(name.c_str()); });
 }
 
 class Directory : public InTempDir {

@@ -7,6 +7,7 @@
 
 #include "held_file.h"
 #include "support/in_temp_dir.h"
+#include "support/open_handles.h"
 #include "system/files/file_mode.h"
 #include "system/files/file_size.h"
 #include "system/files/file_stat.h"
@@ -20,17 +21,12 @@ namespace {
 
 using FileLayer = InTempDir;
 
-bool isInherited(FILE* stream) {
-  DWORD flags = 0;
-  GetHandleInformation(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream))), &flags);
-  return flags & HANDLE_FLAG_INHERIT;
-}
-
 TEST_F(FileLayer, ChildrenDoNotInheritStreams) {
   const ScopedStream stream(gen_vfopen("f", "w"));
-  EXPECT_FALSE(isInherited(stream.get()));
+  const intptr_t handle = _get_osfhandle(_fileno(stream.get()));
+  EXPECT_FALSE(isInherited(handle));
   gen_set_inherit(stream.get(), true);
-  EXPECT_TRUE(isInherited(stream.get()));
+  EXPECT_TRUE(isInherited(handle));
 }
 
 TEST_F(FileLayer, NullPathsAndModesFail) {

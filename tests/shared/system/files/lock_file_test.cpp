@@ -15,6 +15,7 @@
 #include "support/event_log_host.h"
 #include "support/message_capture.h"
 #include "support/temp_dir.h"
+#include "support/wire_bytes.h"
 #include "system/platform/process.h"
 
 using testing::AllOf;
@@ -37,10 +38,8 @@ std::string thisMachine() {
   return identity.str();
 }
 
-std::string word(int32_t value) { return {reinterpret_cast<const char*>(&value), sizeof value}; }
-
 std::string body(int32_t pid, const std::string& identity) {
-  return word(pid) + word(static_cast<int32_t>(identity.size() + 1)) + identity + '\0';
+  return words({pid, std::ssize(identity) + 1}) + identity + '\0';
 }
 
 class LockFile : public testing::Test {
@@ -158,11 +157,11 @@ TEST_F(LockFile, OfAnotherMachineOrCorruptIsBrokenOnlyByAge) {
   const std::string identity = thisMachine() + '\0';
   for (const std::string& content : {
            body(kDeadPid, "Elsewhere"),
-           word(kDeadPid),
-           word(kDeadPid) + word(0) + identity,
-           word(kDeadPid) + word(-1) + identity,
-           word(kDeadPid) + word(INT32_MAX) + identity,
-           word(kDeadPid) + word(static_cast<int32_t>(identity.size() + 1)) + identity,
+           words({kDeadPid}),
+           words({kDeadPid, 0}) + identity,
+           words({kDeadPid, -1}) + identity,
+           words({kDeadPid, INT32_MAX}) + identity,
+           words({kDeadPid, std::ssize(identity) + 1}) + identity,
        }) {
     SCOPED_TRACE(testing::PrintToString(content));
     messages.texts.clear();

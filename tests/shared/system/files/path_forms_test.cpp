@@ -3,6 +3,7 @@
 #include "support/allocation_tracker.h"
 #include "support/in_temp_dir.h"
 #include "support/message_capture.h"
+#include "support/texts.h"
 #include "system/files/compath.h"
 #include "system/files/directory_alias.h"
 #include "system/files/flat_name.h"
@@ -17,12 +18,6 @@ using testing::HasSubstr;
 using testing::StartsWith;
 
 std::string tidied(char* (*tidy)(char*), const std::string& path) { return take(tidy(newText(path))); }
-
-std::string repeated(std::string_view piece, int count) {
-  std::string text;
-  while (count-- > 0) text += piece;
-  return text;
-}
 
 TEST(Compath, CollapsesEveryComponent) {
   const std::pair<const char*, const char*> cases[] = {

@@ -7,6 +7,7 @@
 #include "core/memory.h"
 #include "support/owned_text.h"
 #include "support/temp_dir.h"
+#include "support/texts.h"
 #include "system/files/temp_name.h"
 #include "system/platform/environment.h"
 
@@ -16,15 +17,8 @@ using Arguments = std::vector<std::string>;
 
 namespace {
 
-std::vector<char*> vectorOf(Arguments& arguments) {
-  std::vector<char*> argv;
-  for (std::string& argument : arguments) argv.push_back(argument.data());
-  argv.push_back(nullptr);
-  return argv;
-}
-
 Arguments expand(Arguments arguments) {
-  std::vector<char*> argv = vectorOf(arguments);
+  std::vector<char*> argv = argvOf(arguments);
   int argc = 0;
   char** expanded = gen_expand_response_files(argv.data(), static_cast<int>(arguments.size()), &argc);
   const GenPtr<char*> owner(expanded == argv.data() ? nullptr : expanded);
@@ -67,9 +61,9 @@ TEST(ResponseFile, TakesOverAVectorThatReachesTheLimit) {
   const TempDir dir;
   gen_setenv("TMP", dir.path().c_str());
   Arguments arguments = {"100%s", "a b"};
-  std::vector<char*> argv = vectorOf(arguments);
+  std::vector<char*> argv = argvOf(arguments);
   gen_make_response_file(argv.data(), 11);
-  EXPECT_EQ(argv, vectorOf(arguments));
+  EXPECT_EQ(argv, argvOf(arguments));
 
   gen_make_response_file(argv.data(), 10);
   ASSERT_EQ(argv[1], nullptr);
@@ -82,15 +76,15 @@ TEST(ResponseFile, TakesOverAVectorThatReachesTheLimit) {
 
 TEST(ResponseFile, LeavesAVectorThatItCannotHold) {
   for (Arguments arguments : {Arguments{}, Arguments{"name\n-injected"}}) {
-    std::vector<char*> argv = vectorOf(arguments);
+    std::vector<char*> argv = argvOf(arguments);
     gen_make_response_file(argv.data(), 0);
-    EXPECT_EQ(argv, vectorOf(arguments));
+    EXPECT_EQ(argv, argvOf(arguments));
   }
 }
 
 TEST(ResponseFileDeathTest, ThatCannotBeWrittenEndsTheProcess) {
   gen_tempdir_hook = [](const char*) { return "C:\\no\\such\\directory"; };
   Arguments arguments = {"a"};
-  EXPECT_EXIT(gen_make_response_file(vectorOf(arguments).data(), 0), testing::ExitedWithCode(1),
+  EXPECT_EXIT(gen_make_response_file(argvOf(arguments).data(), 0), testing::ExitedWithCode(1),
               testing::HasSubstr("Can't open C:\\no\\such\\directory"));
 }

@@ -2,10 +2,9 @@
 
 #include <windows.h>
 
-#include <chrono>
-
 #include "support/child_process.h"
 #include "support/in_temp_dir.h"
+#include "support/patience.h"
 #include "system/platform/environment.h"
 #include "system/streams/scoped_handles.h"
 
@@ -44,8 +43,7 @@ TEST_F(RunProgram, ExecutesAnotherProgramInPlaceOfThisOne) {
   EXPECT_EQ(gen_execvp_quoted("no-such-program", argv), -1);
   EXPECT_EXIT(gen_execvp_quoted(recorder.c_str(), argv), testing::ExitedWithCode(0), "");
 
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!dir.exists("record") && std::chrono::steady_clock::now() < deadline) Sleep(5);
+  ASSERT_TRUE(eventually([&] { return dir.exists("record"); }));
   EXPECT_EQ(dir.read("record"), "[a b][][c]");
 }
 

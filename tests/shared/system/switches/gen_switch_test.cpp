@@ -10,6 +10,7 @@
 #include "support/child_process.h"
 #include "support/message_capture.h"
 #include "support/temp_dir.h"
+#include "support/texts.h"
 #include "system/platform/environment.h"
 #include "system/platform/own_module.h"
 #include "system/switches/gen_switch_args.h"
@@ -29,9 +30,8 @@ DEFINE_GSWITCH(Gamma, true);
 
 // Gives the arguments that are left.
 Lines initialise(Lines arguments = {}) {
-  std::vector<char*> argv;
-  for (std::string& argument : arguments) argv.push_back(argument.data());
-  int argc = static_cast<int>(argv.size());
+  std::vector<char*> argv = argvOf(arguments);
+  int argc = static_cast<int>(arguments.size());
   gen_switch_init_args(&argc, argv.data());
   return {argv.begin(), argv.begin() + argc};
 }
