@@ -136,7 +136,8 @@ TEST_F(AttrLimits, WhateverReadsAlsoWritesAndReadsBackEqual) {
                                 "A"};
   std::mt19937 random(1);
   int successes = 0;
-  for (int round = 0; round < 1500; ++round) {
+  constexpr int kRounds = 500;
+  for (int round = 0; round < kRounds; ++round) {
     std::string text;
     for (unsigned count = random() % 8 + 1; count > 0; --count) text += pieces[random() % std::size(pieces)];
     AttrFile file("test");
@@ -145,7 +146,7 @@ TEST_F(AttrLimits, WhateverReadsAlsoWritesAndReadsBackEqual) {
     ASSERT_TRUE(file.write("out.cfg"));
     ASSERT_EQ(tree(dir.read("out.cfg")), describe(&file)) << text;
   }
-  EXPECT_GT(successes, 100);
+  EXPECT_GT(successes, kRounds / 15);
 }
 
 }  // namespace

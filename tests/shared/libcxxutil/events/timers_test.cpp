@@ -5,6 +5,7 @@
 #include "libcxxutil/events/alarm_handler.h"
 #include "libcxxutil/events/idle_notifier.h"
 #include "libcxxutil/events/timer_queue.h"
+#include "libcxxutil/events/ut_time.h"
 #include "shared/libcxxutil/events/scripted_listeners.h"
 
 using testing::ElementsAre;
@@ -129,9 +130,10 @@ TEST_F(Timers, AnAlarmCanBePutOffAndCancelled) {
     Alarm alarm(journal, 0);
     notifier.resetTimer(&alarm, 60000);
     while (notifier.msUntilNextTimer(false) > 59950) notifier.notifySocketActivity(10, true, false);
-    const int32_t left = notifier.msUntilNextTimer(false);
+    const int32_t restarted = ut_get_tick_count();
     alarm.restart();
-    EXPECT_GT(notifier.msUntilNextTimer(false), left);
+    const int32_t left = notifier.msUntilNextTimer(false);
+    EXPECT_GE(left + ticksBetween(restarted, ut_get_tick_count()), 60000);
     EXPECT_EQ(notifier.listenerCount(), 1);
   }
   EXPECT_EQ(notifier.listenerCount(), 0);

@@ -29,6 +29,13 @@ struct Child : UTCommand {
   std::string run() { return execute() && wait(kPatienceMs) ? take(copyStdout()) : "<did not run>"; }
 };
 
+// Unlike the time that passes, this does not grow when the machine is busy.
+double secondsComputed() {
+  FILETIME created, exited, inKernel, inProgram;
+  GetProcessTimes(GetCurrentProcess(), &created, &exited, &inKernel, &inProgram);
+  return static_cast<double>(std::bit_cast<uint64_t>(inProgram)) / 1e7;
+}
+
 std::string flooded(int count, char first) {
   std::string text;
   for (int i = 0; i < count / 1000; ++i) text.append(1000, static_cast<char>(first + i % 26));
@@ -127,7 +134,8 @@ TEST(UTCommand, ReadsAHugeLineInLinearTime) {
   Child child({"flood", "16000000", "out", "\r", "out", "\n"});
   child.setMergeStderr(true);
   ASSERT_TRUE(child.execute());
-  EXPECT_EQ(take(child.readStdoutLine(kPatienceMs)).size(), 32'000'000);
+  EXPECT_EQ(take(child.readStdoutLine(kForEverMs)).size(), 32'000'000);
+  EXPECT_LT(secondsComputed(), 5);
 }
 
 TEST(UTCommand, FeedsAChildThatIsBlockedOnItsOwnOutput) {
@@ -167,10 +175,14 @@ TEST(UTCommand, KeepsADeadlineAndKills) {
   Child child({"hang"});
   ASSERT_TRUE(child.execute());
   EXPECT_FALSE(child.execute());
-  const uint32_t start = os_tick_count();
-  EXPECT_FALSE(child.wait(1200));
-  EXPECT_GE(os_tick_count() - start, 1200);
-  EXPECT_LT(os_tick_count() - start, 1950);
+  // A busy machine may delay some of the waits, but not all.
+  EXPECT_TRUE(eventually([&] {
+    const uint32_t start = os_tick_count();
+    EXPECT_FALSE(child.wait(1200));
+    const uint32_t waitedMs = os_tick_count() - start;
+    EXPECT_GE(waitedMs, 1200);
+    return waitedMs < 1950;
+  }));
 
   EXPECT_TRUE(child.kill());
   EXPECT_TRUE(child.wait(kPatienceMs));

@@ -28,7 +28,20 @@ SocketHandle nextSocket() {
   return socket;
 }
 
-int unusedPort() { return startListening(*newTransport()); }
+// A port on which nobody listens, and which the system gives to no other test meanwhile.
+class ReservedPort : Pinned {
+ public:
+  ReservedPort() {
+    os_socket_set_reuse_address(_socket);
+    EXPECT_TRUE(os_socket_bind(_socket, {SocketAddress::kLoopbackHost, 0}));
+  }
+  ~ReservedPort() { os_socket_close(_socket); }
+
+  int number() const { return os_socket_local_address(_socket)->port; }
+
+ private:
+  const SocketHandle _socket = os_socket_create();
+};
 
 class Connecting : public testing::Test {
  protected:
@@ -104,10 +117,10 @@ TEST_F(Connecting, TheWrongStateIsRefusedAndLeftAsItIs) {
 
 TEST_F(Connecting, AFailureLeavesNoSocketBehind) {
   const int port = startListening(*server);
-  const int nobody = unusedPort();
+  const ReservedPort nobody;
   const SocketHandle before = nextSocket();
 
-  client->connect(kLoopback, nobody, &status);
+  client->connect(kLoopback, nobody.number(), &status);
   EXPECT_THAT(status, IsStatus(STPCode::Failed, "[ConnectToServer]: connection refused"));
   client->connect(kLoopback, port + 0x10000, &status);
   EXPECT_THAT(status, IsStatus(STPCode::Failed, "[ConnectToServer]: connection failed"));
@@ -149,12 +162,14 @@ TEST_F(Connecting, AWaitForAClientTimesOutAndClosingEndsTheListening) {
 }
 
 TEST_F(Connecting, AServerServesItsClientUntilThatLeaves) {
-  const int port = unusedPort();
+  const ReservedPort reserved;
+  const int port = reserved.number();
   const TextSink sink(*server);
   const int32_t packet[] = {32, 4, 1, 2, 2, 0, STP_TYPE_ASCII, 0, 'h' | 'i' << 8};
   const std::jthread peer([&] {
     SocketHandle socket = 0;
-    while (!socket) socket = STPTransport::connectToServer(kLoopback, port, nullptr);
+    ASSERT_TRUE(
+        eventually([&] { return (socket = STPTransport::connectToServer(kLoopback, port, nullptr)); }));
     os_socket_send(socket, {reinterpret_cast<const char*>(packet), sizeof packet});
     STPTransport::closeSocket(socket, /*withoutShutdown=*/false);
   });
