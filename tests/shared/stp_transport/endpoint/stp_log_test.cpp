@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -69,13 +70,16 @@ TEST(STPLog, ALineHasALineFeedOnlyInTheOutput) {
 TEST(STPLog, ALineGoesOutUnderThePresentDisplayName) {
   const EventLogHost host;
   STPLog log;
-  const auto endpoint = RefPtr<LoggingEndpoint>::adopt(new LoggingEndpoint);
-  endpoint->setTransport(nullptr, 0, 0, 0);
-  writeLine(log, "first", endpoint.get());
+  std::optional<LoggingEndpoint> endpoint;
+  endpoint.emplace().setTransport(nullptr, 0, 0, 0);
+  writeLine(log, "first", &*endpoint);
   endpoint->setTransport(nullptr, 7, 8, 0);
-  writeLine(log, "second", endpoint.get());
+  writeLine(log, "second", &*endpoint);
+  endpoint.emplace().setTransport(nullptr, 5, 6, 0);
+  writeLine(log, "at the same address", &*endpoint);
   EXPECT_THAT(host.messages("STP__Group [2,1]"), ElementsAre("first"));
   EXPECT_THAT(host.messages("STP__Group [7,8]"), ElementsAre("second"));
+  EXPECT_THAT(host.messages("STP__Group [5,6]"), ElementsAre("at the same address"));
 }
 
 TEST(STPLog, AnUnfinishedLineIsReportedAndDropped) {

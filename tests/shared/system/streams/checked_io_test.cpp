@@ -84,15 +84,20 @@ TEST_F(CheckedIo, AnOversizedCountIsReportedAndCutToItsLowHalf) {
                                           "gen_read(): count exceeds unsigned 32-bit range"));
 }
 
-TEST_F(CheckedIo, AReadThatKeepsFailingAsInvalidIsGivenUp) {
+TEST_F(CheckedIo, AReadOrWriteThatKeepsFailingAsInvalidIsGivenUp) {
 #ifdef _WIN32
   // A wide-text descriptor refuses an odd count.
-  const ScopedDescriptor file(gen_open("f", O_RDONLY | _O_U16TEXT));
+  const ScopedDescriptor file(gen_open("f", O_RDWR | _O_U16TEXT));
 #else
   // This kind of descriptor refuses fewer than eight bytes.
   const ScopedDescriptor file(eventfd(1, 0));
 #endif
   EXPECT_EQ(readFully(file.get(), buffer, 3), -1);
+  EXPECT_EQ(errno, EINVAL);
+
+  const ScopedDescriptor source(gen_open(dir.write("odd", "abc").c_str(), O_RDONLY));
+  errno = 0;
+  EXPECT_FALSE(copyDescriptor(source.get(), file.get()));
   EXPECT_EQ(errno, EINVAL);
 }
 
