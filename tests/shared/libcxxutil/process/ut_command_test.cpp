@@ -87,7 +87,9 @@ TEST(UTCommand, CapturesMoreThanAPipeHoldsOnBothOutputs) {
   int length = 0;
   const char* errors = child.getStderr(&length);
   EXPECT_TRUE(std::string(errors, length) == flooded(300'000, 'A'));
-  EXPECT_TRUE(take(child.copyStdout()) == flooded(300'000, 'a'));
+  const char* output = child.getStdout(&length);
+  EXPECT_TRUE(std::string(output, length) == flooded(300'000, 'a'));
+  EXPECT_FALSE(child.pumpIfRunning(kForEverMs));
   EXPECT_EQ(child.getExitStatus(), 42);
   EXPECT_EQ(child.getPid(), -1);
   EXPECT_FALSE(child.wait(0));

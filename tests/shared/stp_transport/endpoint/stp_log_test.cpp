@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <ctime>
-#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -27,11 +26,18 @@ struct RecordingLog : STPLog {
   std::vector<std::string> lines;
 };
 
+// Each takes the address of the one before it.
 struct LoggingEndpoint : STPSpecClass {
   LoggingEndpoint() : STPSpecClass({.groupName = "Group"}) {}
 
   int32_t defaultLocalRN() const override { return 2; }
   int32_t defaultRemoteRN() const override { return 1; }
+
+  static void* operator new(size_t) {
+    alignas(LoggingEndpoint) static char place[sizeof(LoggingEndpoint)];
+    return place;
+  }
+  static void operator delete(void*) {}
 };
 
 void writeLine(STPLog& log, const std::string& text, const STPSpecClass* originator = nullptr) {
@@ -70,13 +76,15 @@ TEST(STPLog, ALineHasALineFeedOnlyInTheOutput) {
 TEST(STPLog, ALineGoesOutUnderThePresentDisplayName) {
   const EventLogHost host;
   STPLog log;
-  std::optional<LoggingEndpoint> endpoint;
-  endpoint.emplace().setTransport(nullptr, 0, 0, 0);
-  writeLine(log, "first", &*endpoint);
+  auto endpoint = RefPtr<LoggingEndpoint>::adopt(new LoggingEndpoint);
+  endpoint->setTransport(nullptr, 0, 0, 0);
+  writeLine(log, "first", endpoint.get());
   endpoint->setTransport(nullptr, 7, 8, 0);
-  writeLine(log, "second", &*endpoint);
-  endpoint.emplace().setTransport(nullptr, 5, 6, 0);
-  writeLine(log, "at the same address", &*endpoint);
+  writeLine(log, "second", endpoint.get());
+  endpoint.reset();
+  endpoint = RefPtr<LoggingEndpoint>::adopt(new LoggingEndpoint);
+  endpoint->setTransport(nullptr, 5, 6, 0);
+  writeLine(log, "at the same address", endpoint.get());
   EXPECT_THAT(host.messages("STP__Group [2,1]"), ElementsAre("first"));
   EXPECT_THAT(host.messages("STP__Group [7,8]"), ElementsAre("second"));
   EXPECT_THAT(host.messages("STP__Group [5,6]"), ElementsAre("at the same address"));

@@ -47,6 +47,13 @@ TEST_F(TransportSending, OutputGrowsWhileThePeerDoesNotRead) {
   for (int i = 0; i < 20; ++i) EXPECT_EQ(packets[i].text(), text + std::to_string(i));
 }
 
+TEST_F(TransportSending, OutputThatWouldPassTwoGibibytesClosesTheConnection) {
+  *peer.peerLength = INT32_MAX - 40;  // as if the peer had never read
+  EXPECT_EQ(send("one too many", STP_FLAG_ONE_WAY), 0);
+  EXPECT_EQ(describe(status), "1 [enqueueMessage]: the peer does not take its messages");
+  EXPECT_TRUE(transport->isClosed());
+}
+
 TEST_F(TransportSending, RefusesAMessageWithoutATypeAndGoesOn) {
   STPMessage message = STPMessage::outgoingAscii("nameless");
   EXPECT_EQ(transport->sendMessage(message, nullptr, &status), 0);

@@ -45,7 +45,7 @@ inline void queueText(STPTransport& transport, const std::string& text, int32_t 
   EXPECT_NE(transport.enqueueMessage(message), 0);
 }
 
-// Collects those texts.
+// Collects those texts, as the delivery rules allow.
 class TextSink : public ResponseListener, Pinned {
  public:
   explicit TextSink(STPTransport& transport, int32_t dstRN = 2) : _transport(&transport) {
@@ -54,6 +54,7 @@ class TextSink : public ResponseListener, Pinned {
   ~TextSink() override { _transport->removeMessageListener(this); }
 
   bool handleMessage(STPMessage& message, bool) override {
+    if (!_transport->isDeliverable(message)) return false;
     texts.emplace_back(message.textStart());
     return true;
   }

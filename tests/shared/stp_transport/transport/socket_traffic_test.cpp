@@ -8,6 +8,7 @@
 #include "shared/stp_transport/transport/socket_link.h"
 #include "stp_transport/transport/call_context.h"
 #include "stp_transport/transport/stp_socket_listener.h"
+#include "support/wire_bytes.h"
 
 using testing::ElementsAre;
 using testing::IsEmpty;
@@ -145,6 +146,15 @@ TEST_F(Traffic, ASocketErrorClosesTheTransportAndIsNamed) {
   EXPECT_THAT(status, IsStatus(STPCode::Failed, "[handleWrite]: The socket has been shut down"));
   EXPECT_TRUE(client->isClosed());
 
+  const SocketHandle stale = os_socket_create();
+  client->bindFD(stale, nullptr);
+  os_socket_close(stale);
+  STPTransport::serviceFirst(kForEverMs, listOf({client}), &status);
+  EXPECT_THAT(status, IsStatus(STPCode::Failed, "[serviceFirst]: select error"));
+  client->serviceOnce(kForEverMs, &status);
+  EXPECT_THAT(status, IsStatus(STPCode::Failed, "[serviceOnce]: select error, closing connection"));
+  EXPECT_TRUE(client->isClosed());
+
   client->bindFD(os_socket_create(), nullptr);
   client->handleRead(&status);
   EXPECT_THAT(status, IsStatus(STPCode::Failed,
@@ -166,6 +176,35 @@ TEST_F(Traffic, AHandlerMayCloseItsTransportAndDestroyTheListenerThatCalledIt) {
   EXPECT_THAT(sink.texts, ElementsAre("first"));
   EXPECT_EQ(notifier.listenerCount(), 0);
   EXPECT_EQ(server->getRefCount(), 2);
+}
+
+TEST_F(Traffic, EveryKindOfWaitDeliversAHeldMessageThoughNothingNewArrives) {
+  const std::function<void()> waits[] = {
+      [&] { server->serviceOnce(kForEverMs); },
+      [&] {
+        STPTransport::serviceFirst(kForEverMs, listOf({client, server}), nullptr);
+      },
+      [&] {
+        const STPSocketListener reader(server.get());
+        runWaitPasses(notifier, kForEverMs);
+      },
+  };
+  for (const auto& wait : waits) {
+    const TextSink sink(*server);
+    queueText(*client, "held");
+    client->handleWrite();
+    for (const InSendScope holdsEverything; !server->hasDeferredMessages();) server->serviceOnce(kForEverMs);
+    wait();
+    EXPECT_THAT(sink.texts, ElementsAre("held")) << &wait - waits;
+  }
+}
+
+TEST_F(Traffic, AnInvalidPacketEndsTheConnectionForBothSides) {
+  os_socket_send(client->getFD(), words({44, INT32_MAX}));
+  while (status.ok()) server->serviceOnce(kForEverMs, &status);
+  EXPECT_THAT(status, IsStatus(STPCode::Failed, "[handleRead]: remote host sent invalid packet"));
+  client->serviceOnce(kForEverMs);
+  EXPECT_TRUE(server->isClosed() && client->isClosed());
 }
 
 TEST_F(Traffic, OneWaitServesSeveralTransports) {
