@@ -152,7 +152,7 @@ TEST(UTString, YieldsRanges) {
   EXPECT_TRUE(text.substr(1, -2).isNull());
 
   char buffer[] = "......";
-  EXPECT_EQ(text.copyTo(buffer, -1, 6), 0);
+  for (const int beyond : {6, 99}) EXPECT_EQ(text.copyTo(buffer, -1, beyond), 0);
   EXPECT_EQ(text.copyTo(buffer, 2, 1), 2);
   EXPECT_STREQ(buffer, "bc....");
   EXPECT_EQ(text.copyTo(buffer, 9, 3), 3);
