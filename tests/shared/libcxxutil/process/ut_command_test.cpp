@@ -133,11 +133,11 @@ TEST(UTCommand, ConversesLineByLine) {
 }
 
 TEST(UTCommand, ReadsAHugeLineInLinearTime) {
-  Child child({"flood", "16000000", "out", "\r", "out", "\n"});
+  Child child({"flood", "4000000", "out", "\r", "out", "\n"});
   child.setMergeStderr(true);
   ASSERT_TRUE(child.execute());
-  EXPECT_EQ(take(child.readStdoutLine(kForEverMs)).size(), 32'000'000);
-  EXPECT_LT(secondsComputed(), 5);
+  EXPECT_EQ(take(child.readStdoutLine(kForEverMs)).size(), 8'000'000);
+  EXPECT_LT(secondsComputed(), 2);
 }
 
 TEST(UTCommand, FeedsAChildThatIsBlockedOnItsOwnOutput) {

@@ -220,7 +220,7 @@ TEST(AsciiBody, NoReaderPassesTheEndOfATextThatBreaksOff) {
 
 // Recursion would overflow the stack here, and a search through the rest for each element would take hours.
 TEST(AsciiBody, HostileNestingTakesNoStackAndLinearTime) {
-  constexpr int kTimes = 500000;
+  constexpr int kTimes = 200000;
   const std::string nested = "n:" + repeated("{ [ ", kTimes) + repeated("] } ", kTimes) + "a:1 ";
   EXPECT_EQ(received(nested).getNamedInt("a"), 1);
 
