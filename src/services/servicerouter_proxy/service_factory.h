@@ -11,18 +11,19 @@
 
 class ServiceRouter_Proxy;
 
-// Makes the process's router client, unconnected, unless it exists. The body is with the client.
+// Makes the process's router client, unconnected, unless it exists. Defined in client/global_proxy.cpp.
 void createGlobalProxy();
 
 class ServiceFactory : Pinned {
  public:
   static constexpr int kNoLimit = -1;
 
-  // With `registerGlobally` the factory is on the process-wide list for as long as it lives. The first
-  // factory also makes the process's router client.
+  // With `registerGlobally` the factory is on the process-wide list for as long as it lives. A router
+  // client that has announced it keeps the pointer, so it must last as long as that client handles messages.
+  // The first factory also makes the process's router client.
   ServiceFactory(const char* name, int maxInstances, bool registerGlobally);
 
-  // A factory that only `client` offers, and that must outlive it. The body is with the client.
+  // A factory that only `client` offers, and that must outlive it. Defined in client/proxy_registration.cpp.
   ServiceFactory(ServiceRouter_Proxy* client, const char* name, int maxInstances);
 
   virtual ~ServiceFactory();
