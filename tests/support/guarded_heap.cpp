@@ -65,7 +65,8 @@ void* reallocate(void* block, int64_t size) {
 
 }  // namespace
 
-void useGuardedHeap() {
+void useGuardedHeapOnRequest() {
+  if (!std::getenv("SAM3FLASH_GUARD_PAGES")) return;
   arena = static_cast<char*>(VirtualAlloc(nullptr, kArenaBytes, MEM_RESERVE, PAGE_NOACCESS));
   if (!arena) gen_out_of_memory(kArenaBytes);
   gen_alloc_hooks = {allocate, reallocate, release};

@@ -2,5 +2,5 @@
 // free faults at once. Each block ends at an unreadable page, and freed blocks stay unreadable.
 #pragma once
 
-// From here on, the allocation hooks and operator new use that heap.
-void useGuardedHeap();
+// When SAM3FLASH_GUARD_PAGES is set, the allocation hooks and operator new use that heap from here on.
+void useGuardedHeapOnRequest();

@@ -38,7 +38,7 @@ class RankEndpoint : public STPSpecClass {
 
   void handleAsciiMessage(STPMessage&, STPMessage* reply, int32_t) override {
     onAsked();
-    reply->putNamedHex("rank", kRank);
+    if (reply) reply->putNamedHex("rank", kRank);
   }
 };
 

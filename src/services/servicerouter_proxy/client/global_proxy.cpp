@@ -38,7 +38,7 @@ bool startupGlobalProxy(bool persistent, int* argc, char** argv, const char* dis
   client->startDebuggerOnSelf();
   client->_discovery_text.reset(gen_strdup(discoveryText));
 
-  client->_connect_wanted |= connect || numGlobalServiceFactories() > 0 || client->_launched_by_router;
+  client->_connect_wanted = connect || numGlobalServiceFactories() > 0 || client->_launched_by_router;
   const bool succeeded = !client->_connect_wanted || client->connectOrLaunch(retry);
   client->_startup_done = true;
   return succeeded;

@@ -8,8 +8,8 @@
 ServiceRouter_Proxy* globalProxy();
 
 // Takes the router's options, which override the other arguments, out of the vector. Then it connects, if
-// `connect` is set, the process has a service to offer, or a router has launched it. Only the first call
-// does anything.
+// `connect` is set, a factory is on the process-wide list, or a router has launched the process. Only the
+// first call does anything.
 bool startupGlobalProxy(bool persistent, int* argc, char** argv, const char* discoveryText,
                         bool privateRouter, RetryHandler* retry, bool connect, bool mayLaunch);
 

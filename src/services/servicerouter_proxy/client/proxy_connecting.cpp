@@ -139,7 +139,7 @@ void ServiceRouter_Proxy::closeRouterTransport() {
   _router_listener.reset();
   if (!transport()) return;
   transport()->close();
-  discardHeldMessages();
+  transport()->discardAllDeferredMessages();
 }
 
 bool ServiceRouter_Proxy::initializeOrClose(bool persistent, RetryHandler* retry, const char* warning) {

@@ -29,8 +29,10 @@ ServiceRouter_Proxy::Records ServiceRouter_Proxy::allRecords() const {
 
 ServiceRouter_Proxy::RecordPtr ServiceRouter_Proxy::findRecord(
     const std::function<bool(const ServiceConnectionRecord&)>& matches) const {
-  for (const RecordPtr& record : allRecords()) {
-    if (matches(*record)) return record;
+  for (const Records* records : {&_connections, &_incoming_connections, &_outgoing_connections}) {
+    for (const RecordPtr& record : *records) {
+      if (matches(*record)) return record;
+    }
   }
   return nullptr;
 }
@@ -66,7 +68,15 @@ void ServiceRouter_Proxy::msg_ConnectionDroppedEvent(int serviceRN, int remoteRN
   const RecordPtr record = findRecord([=](const auto& other) {
     return other.connection()->localRN() == serviceRN && other.connection()->remoteRN() == remoteRN;
   });
-  if (!record) return;
+  if (record) return endDroppedConnection(record);
+
+  // The drop may follow the reply so closely that the request has not made its record yet.
+  for (ConnectionReplyRecord& reply : _replies) {
+    if (reply.localRN == serviceRN && reply.serviceRN == remoteRN) reply.dropped = true;
+  }
+}
+
+void ServiceRouter_Proxy::endDroppedConnection(const RecordPtr& record) {
   STPSpecClass* endpoint = record->connection();
   if (!_dying_connections.insert(endpoint).second) return;
   const ScopeExit dead([&] { _dying_connections.erase(endpoint); });

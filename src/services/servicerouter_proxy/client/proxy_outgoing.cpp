@@ -147,12 +147,12 @@ bool ServiceRouter_Proxy::connectToPlugin(STPSpecClass* endpoint, const Connecti
                                                                 std::move(listener));
   return establish(record, [&] {
     STPStatus status;
-    if (_known_rns.contains(reply.serviceRN)) {
+    if (reply.dropped) {
+      endDroppedConnection(record);
+    } else if (_known_rns.contains(reply.serviceRN)) {
       endpoint->negotiateLocal(retry);
     } else {
-      STP_RetryCondition notDropped(endpoint);
-      const RetryScope scope(retry, &notDropped);
-      endpoint->negotiate(retry, &status);
+      negotiateWhileConnected(*endpoint, retry, &status);
     }
     return status.ok();
   });

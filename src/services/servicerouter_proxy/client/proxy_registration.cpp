@@ -25,7 +25,7 @@ bool ServiceRouter_Proxy::initializeWithRouter(bool persistent, RetryHandler* re
   const RefPtr<STPSpecClass> keepAlive(this);
   lendLog(*this);
   STPStatus status;
-  negotiate(retry, &status);
+  negotiateWhileConnected(*this, retry, &status);
   if (!status.ok()) {
     gen_warning("Negotiation with ServiceRouter failed during initialization: %s.\n", status.message);
     return false;

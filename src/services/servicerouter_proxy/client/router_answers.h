@@ -16,6 +16,7 @@ struct ConnectionReplyRecord {
   GenPtr<char> shared_object_name;
   int client_cookie = 0;
   GenPtr<char> error_msg;
+  bool dropped = false;  // by the router, before the reply was taken
 };
 
 struct LaunchReply {

@@ -26,3 +26,7 @@ class RouterWait : Pinned {
   RetryHandler* const _retry;
   const RetryScope _scope;
 };
+
+// STPSpecClass::negotiate, which here gives up once the endpoint is marked down or its transport has closed,
+// also with a handler that watches neither.
+void negotiateWhileConnected(STPSpecClass& endpoint, RetryHandler* retry, STPStatus* status);

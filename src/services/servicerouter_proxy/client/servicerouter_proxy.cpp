@@ -29,8 +29,6 @@ ServiceRouter_Proxy::ServiceRouter_Proxy() : _negotiator(std::make_unique<Negoti
 ServiceRouter_Proxy::~ServiceRouter_Proxy() {
   logOwnLine("Destroying ServiceRouter_Proxy.\n");
   _negotiator.reset();
-
-  // The socket goes first, so that the records also give up the messages that it holds for their endpoints.
   closeRouterTransport();
   for (Records* records : {&_incoming_connections, &_connections}) {
     while (!records->empty()) {

@@ -268,6 +268,7 @@ class ServiceRouter_Proxy : public ServiceRouter_plugin_Impl, public RouterOptio
   RecordPtr recordOf(const STPSpecClass* endpoint) const;
   Records allRecords() const;
   void removeRecord(const RecordPtr& record);
+  void endDroppedConnection(const RecordPtr& record);
   void tellConnectionDied(STPSpecClass* endpoint);
 
   void logOwnLine(const char* text) const;

@@ -12,6 +12,7 @@ class STPSpecClass_HandleMessages : public ResponseListener, Pinned {
   ~STPSpecClass_HandleMessages() override;
 
   bool handleMessage(STPMessage& message, bool soleListener) override;
+  void forgetHeldMessages() override { _endpoint.discardHeldMessages(); }
   const char* listenerName() const override { return _endpoint.groupName(); }
 
   // Null for the types whose ids are not those of the receive table.

@@ -26,6 +26,9 @@ class ResponseListener {
   // `soleListener` says that nobody else will see the message.
   virtual bool handleMessage(STPMessage& message, bool soleListener) = 0;
 
+  // None of the messages that it has refused will be offered again. It may destroy itself.
+  virtual void forgetHeldMessages() {}
+
   virtual const char* listenerName() const = 0;
   virtual const char* messageName(const STPMessage& message) const = 0;
 };

@@ -153,6 +153,9 @@ class STPTransport : public RefCounted {
   bool hasDeferredMessages() const { return !_deferredList.empty(); }
   void discardDeferredMessages(int32_t srcRN, int32_t dstRN);
 
+  // Also tells every listener, so that no endpoint lives on for the sake of a held message.
+  void discardAllDeferredMessages();
+
   // One pass of reading and writing. On a socket it waits up to `milliseconds` for either to be possible.
   void serviceOnce(int32_t milliseconds, STPStatus* status = nullptr);
 

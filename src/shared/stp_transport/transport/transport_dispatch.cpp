@@ -125,6 +125,17 @@ void STPTransport::discardDeferredMessages(int32_t srcRN, int32_t dstRN) {
       [=](const auto& held) { return held->header().srcRN == srcRN && held->header().dstRN == dstRN; });
 }
 
+void STPTransport::discardAllDeferredMessages() {
+  const RefPtr<STPTransport> keepAlive(this);
+  _deferredList.clear();
+
+  // An endpoint that ends here takes its listener with it, and perhaps those of others.
+  for (const auto& entry : std::multimap(_listeners)) {
+    const auto [first, last] = _listeners.equal_range(entry.first);
+    if (std::find(first, last, entry) != last) entry.second->forgetHeldMessages();
+  }
+}
+
 STPTransport::DeliveryConditions STPTransport::deliveryConditions() const {
   const STPCallContext waiting = currentContext();
   return {.suspended = isInSend() || messageDepth() >= kMaxMessageDepth,

@@ -102,6 +102,16 @@ TEST_F(Connecting, FindsTheRouterThroughTheDiscoveryFileWhichItLocksMeanwhile) {
   EXPECT_THAT(heard(), ElementsAre("SetWorkingDir working_dir=" + ownDir()));
 }
 
+TEST_F(Connecting, AFactoryOfTheClientsOwnIsNoReasonToConnectAtStartUp) {
+  createGlobalProxy();
+  const RankFactory factory(globalProxy(), "early");
+  const ServiceRouterFile file(router.port(), "z");
+  ASSERT_TRUE(startUp({"-sr_zone", "z"}, /*connect=*/false));
+  EXPECT_FALSE(client().isConnected());
+  ASSERT_TRUE(client().ensureConnected(&patient));
+  EXPECT_THAT(heard(), ElementsAre(HasSubstr("SetWorkingDir"), "RegisterServiceList name_list=['early']"));
+}
+
 TEST_F(Connecting, AFactoryThatComesAfterTheStartUpConnectsTheClient) {
   const ServiceRouterFile file(router.port(), "z");
   startUp({"-sr_zone", "z"}, /*connect=*/false);
@@ -166,6 +176,13 @@ TEST_F(Connecting, ARouterThatDoesNotNegotiateIsLeftAndItsFileRemoved) {
   StandInRouter other;
   const ServiceRouterFile otherFile(other.port(), "z");
   EXPECT_TRUE(client().connectOrLaunch(&patient));
+}
+
+TEST_F(Connecting, TheNegotiationEndsWhenTheRouterDiesWhateverTheHandler) {
+  router.onNegotiation([this](int plugin) { router.hangUp(plugin); });
+  createGlobalProxy();
+  IdleNotifierRetryHandler endless(5, IdleNotifier::getGlobal());
+  EXPECT_FALSE(client().connectToRouter(true, "127.0.0.1", router.port(), &endless));
 }
 
 TEST_F(Connecting, AnIntroductionFailsWithoutAnIdOrWithoutOneOfItsMessages) {

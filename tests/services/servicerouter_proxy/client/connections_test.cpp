@@ -150,6 +150,34 @@ TEST_F(Connections, ANegotiationThatFailsLeavesNoRecord) {
   EXPECT_NE(endpoint->sendLog(), client().getLog());
 }
 
+TEST_F(Connections, ADropRightBehindTheReplyEndsTheRequest) {
+  router.on("RequestServiceConnection", [this](int plugin, const RouterMessage&) {
+    router.sendTogether(plugin, {encodeEvent("ConnectionReplyEvent serviceName='rank' wasFound=true "
+                                             "wasAccepted=true localRN=30 serviceRN=40 plugin_id=9"),
+                                 encodeEvent("ConnectionDroppedEvent serviceRN=30 remoteRN=40")});
+  });
+  EXPECT_EQ(request(nullptr), "011 <null>");
+  EXPECT_TRUE(endpoint->isConnectionDown());
+  EXPECT_THAT(heard(), ElementsAre(HasSubstr("RequestServiceConnection"), "ReleaseRN rn=30"));
+  EXPECT_EQ(endpoint->getNumRefs(), 1);
+
+  // The drop concerns no later connection with the same numbers.
+  endpoint = RankEndpoint::make();
+  connectToPeer();
+}
+
+TEST_F(Connections, ANegotiationEndsWhenTheRouterDiesWhateverTheHandler) {
+  router.answer("RequestServiceConnection", kAccepted);
+  StepHandler blind(
+      [&] {
+        EXPECT_TRUE(client().isConnected());
+        if (endpoint->transport() && client().isConnected()) router.hangUp(1);
+        client().transport()->serviceOnce(60000);
+      },
+      /*maxSteps=*/10);
+  EXPECT_EQ(request(&blind), "011 <null>");
+}
+
 TEST_F(Connections, APeerThatDoesNotConnectDirectlyIsReachedThroughTheRouter) {
   const int listeners = IdleNotifier::getGlobal()->listenerCount();
   connectToPeer(/*direct=*/true);
@@ -330,6 +358,21 @@ TEST_F(Connections, TheShutdownEndsEveryConnectionAlsoADirectOne) {
   EXPECT_NE(endpoint->sendLog(), log);
   EXPECT_EQ(RankEndpoint::alive, 1);
   runIdlers();
+}
+
+TEST_F(Connections, TheShutdownAlsoEndsADroppedServiceThatAHeldMessageKeepsAlive) {
+  peerRequests();
+  peerNegotiates();
+  runIdlers();
+  {
+    const MessageDepthGuard nested;
+    router.send(1,
+                Packet{.srcRN = 50, .dstRN = 10, .flags = STP_FLAG_HOLD_NESTED, .body = "get_detect_rank "});
+    tell("ConnectionDroppedEvent serviceRN=10 remoteRN=50");
+  }
+  EXPECT_EQ(RankEndpoint::alive, 2);
+  shutdownGlobalProxy(false);
+  EXPECT_EQ(RankEndpoint::alive, 1);
 }
 
 TEST_F(Connections, ASharedObjectIsLoadedIntoThisProcess) {

@@ -14,6 +14,7 @@
 #include "servicerouter_proxy/event_loop/svc_event_loop.h"
 #include "services/servicerouter_proxy/rank_service.h"
 #include "startup/init.h"
+#include "support/guarded_heap.h"
 #include "system/files/full_path.h"
 #include "system/files/viewpath_nodes.h"
 #include "system/platform/environment.h"
@@ -62,6 +63,7 @@ void report(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  useGuardedHeapOnRequest();
   gen_init(&argc, argv, 0, kViewpathOff);
   const std::string role = argv[1];
   if (role == "serve") serve(argc, argv);

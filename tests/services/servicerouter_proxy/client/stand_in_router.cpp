@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/assertions.h"
+#include "sam3flash/sam3flash.h"
 #include "stp_transport/transport/socket_calls.h"
 
 using std::to_string;
@@ -74,9 +75,11 @@ void StandInRouter::onNegotiation(std::function<void(int plugin)> greet) {
   _greet = std::move(greet);
 }
 
-void StandInRouter::send(int plugin, const Packet& packet) {
+void StandInRouter::sendTogether(int plugin, const std::vector<Packet>& packets) {
+  std::string bytes;
+  for (const Packet& packet : packets) bytes += packet.bytes();
   const std::lock_guard lock(_mutex);
-  if (_plugins.contains(plugin)) os_socket_send(_plugins.at(plugin).socket, packet.bytes());
+  if (_plugins.contains(plugin)) os_socket_send(_plugins.at(plugin).socket, bytes);
 }
 
 // The router's thread closes the socket, once the plugin has closed its end.
@@ -142,7 +145,8 @@ void StandInRouter::handle(int plugin, const Packet& packet) {
     ++_forwarded;
     return send(_owners[packet.dstRN], packet);
   }
-  if (packet.type == 12) return _greet(plugin);
+  if (packet.type == STP_TYPE_CONTROL) return _greet(plugin);
+  if (packet.type != STP_TYPE_BINARY) return;
 
   const RouterMessage message(packet);
   if (message.text == "GetEnvironmentVariable variable='" + std::string(kBarrier) + "'")

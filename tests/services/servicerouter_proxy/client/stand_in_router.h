@@ -40,7 +40,11 @@ class StandInRouter : Pinned {
   void onNegotiation(std::function<void(int plugin)> greet);
 
   void send(int plugin, const std::string& message) { send(plugin, encodeEvent(message)); }
-  void send(int plugin, const Packet& packet);
+  void send(int plugin, const Packet& packet) { sendTogether(plugin, {packet}); }
+
+  // In one write, so that the plugin finds them in one read.
+  void sendTogether(int plugin, const std::vector<Packet>& packets);
+
   void hangUp(int plugin);
 
   // What has come since the last call.
