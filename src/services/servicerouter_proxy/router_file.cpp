@@ -1,6 +1,5 @@
 #include "servicerouter_proxy/router_file.h"
 
-#include <cstring>
 #include <utility>
 
 #include "core/messages.h"
@@ -12,7 +11,9 @@
 #include "system/platform/process.h"
 #include "text/concat.h"
 #include "text/copy.h"
+#include "text/inspect.h"
 #include "text/path.h"
+#include "text/search.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ char* zoneNameToFileName(const char* zone) {
 char* serviceRouterTempDir() { return gen_strdup(gen_tempdir_hook(nullptr)); }
 
 char* serviceRouterFileName(const char* zone) {
-  if (zone && std::strpbrk(zone, "/\\:")) {
+  if (holdsAnyOf(viewOf(zone), "/\\:")) {
     gen_error("Invalid service router zone \"%s\": it must not contain '/', '\\' or ':'.\n", zone);
     return nullptr;
   }

@@ -1,5 +1,7 @@
 #include "servicerouter_proxy/service_factory.h"
 
+#include "text/compare.h"
+
 namespace {
 
 struct Factories : List<ServiceFactory*> {};
@@ -39,9 +41,8 @@ int numGlobalServiceFactories() { return factories().count(); }
 void addGlobalServiceFactory(ServiceFactory* factory) { factories().append(factory); }
 
 ServiceFactory* findGlobalServiceFactory(const char* name) {
-  if (!name) return nullptr;
   for (ServiceFactory* factory : factories()) {
-    if (std::string_view(name) == factory->getName()) return factory;
+    if (gen_streq(name, factory->getName())) return factory;
   }
   return nullptr;
 }

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <map>
-#include <memory>
 
 #include "core/scoped.h"
 #include "libcxxutil/containers/ref_ptr.h"

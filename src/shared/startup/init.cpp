@@ -19,6 +19,7 @@
 #include "system/platform/system_function.h"
 #include "system/switches/gen_switch.h"
 #include "system/switches/gen_switch_args.h"
+#include "text/inspect.h"
 #include "text/path.h"
 #include "text/path_components.h"
 #include "text/path_extension.h"
@@ -69,7 +70,7 @@ void gen_init_common(int* argc, char** argv, int mode, int vpmode) {
 
 void gen_init(int* argc, char** argv, int mode, int vpmode) {
   gen_init_common(argc, argv, mode, vpmode);
-  if (gen_switch_value(&PelmarLogArgsOnStartup) && *argc > 0 && argv[0] && *argv[0]) {
+  if (gen_switch_value(&PelmarLogArgsOnStartup) && *argc > 0 && !isNullOrEmpty(argv[0])) {
     PELMAR_LogMessage("PROGRAM_ARGS", argumentLine(*argc, argv).c_str());
   }
 }

@@ -8,7 +8,6 @@
 #include "startup/install_dirs.h"
 #include "startup/version_stamp.h"
 #include "system/files/text_file.h"
-#include "text/characters.h"
 #include "text/compare.h"
 #include "text/inspect.h"
 #include "text/numbers.h"
@@ -17,6 +16,14 @@ namespace {
 
 constexpr int kDefaultMajor = 7;
 constexpr char kVersionWord[] = "Version ";
+
+struct Release {
+  const char* name;
+  int sequence;
+};
+
+constexpr Release kReleases[] = {{"v50", 149}, {"v54", 219}};
+constexpr int kNewerThanAllReleases = 1000000;
 
 struct Version {
   int major = 0;
@@ -68,8 +75,8 @@ const char* gen_version_string(bool withPrefix) {
 
   static char text[128];
   if (withPrefix && gen_strcaseprefix(stamp, kVersionWord)) {
-    int length = gen_snprintf(text, sizeof text, "V%-0.120s", stamp + std::strlen(kVersionWord));
-    while (gen_isblank(text[length - 1])) text[--length] = '\0';
+    gen_snprintf(text, sizeof text, "V%-0.120s", stamp + std::strlen(kVersionWord));
+    text[withoutTrailingBlanks(text).size()] = '\0';
   } else {
     const auto [major, minor, patch] = productVersion();
     gen_snprintf(text, sizeof text, patch != 0 ? "%s%d.%d.%d" : "%s%d.%d", withPrefix ? "V" : kVersionWord,
@@ -84,7 +91,8 @@ int gen_comp_sequence() {
 }
 
 int gen_sequence_for_name(const char* name) {
-  if (gen_streq(name, "v50")) return 149;
-  if (gen_streq(name, "v54")) return 219;
-  return 1000000;
+  for (const Release& release : kReleases) {
+    if (gen_streq(name, release.name)) return release.sequence;
+  }
+  return kNewerThanAllReleases;
 }

@@ -6,6 +6,16 @@
 #include "core/messages.h"
 #include "text/characters.h"
 
+const char* skipBlanks(const char* text) {
+  while (text && gen_isblank(*text)) ++text;
+  return text;
+}
+
+std::string_view withoutTrailingBlanks(std::string_view text) {
+  while (!text.empty() && gen_isblank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
 int gen_strlen_int(const char* text) {
   const size_t length = viewOf(text).size();
   if (length > INT_MAX) gen_error("result of strlen() call truncated");

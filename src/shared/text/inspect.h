@@ -14,6 +14,10 @@ inline std::string_view viewOf(const char* text, size_t limit) {
   return text ? std::string_view(text, strnlen(text, limit)) : "";
 }
 
+// What follows the leading spaces and tabs, and what stands before the trailing ones.
+const char* skipBlanks(const char* text);
+std::string_view withoutTrailingBlanks(std::string_view text);
+
 // Reports an error when the length does not fit.
 int gen_strlen_int(const char* text);
 

@@ -10,6 +10,7 @@
 #include "text/copy.h"
 #include "text/inspect.h"
 #include "text/path_components.h"
+#include "text/tokens.h"
 
 namespace {
 
@@ -77,8 +78,7 @@ void collapseComponents(char* relative) {
   const bool trailingSeparator = rest.ends_with('/');
   ComponentStack kept(relative);
   while (!rest.empty()) {
-    const std::string_view component = rest.substr(0, rest.find('/'));
-    rest.remove_prefix(std::min(component.size() + 1, rest.size()));
+    const std::string_view component = takeField(rest, "/");
     if (component == "..") {
       stepUp(kept);
     } else if (component == "." ? kept.empty() : !component.empty()) {

@@ -6,12 +6,9 @@
 #include "text/copy.h"
 #include "text/escapes.h"
 #include "text/inspect.h"
+#include "text/search.h"
 
 namespace {
-
-bool holdsAnyOf(const char* text, const char* characters) {
-  return viewOf(text).find_first_of(characters) != std::string_view::npos;
-}
 
 bool needsBackslash(char c, LineFeeds lineFeeds) {
   return c == '"' || c == '\\' || (c == '\n' && lineFeeds == LineFeeds::Escaped);
@@ -23,7 +20,7 @@ char* gen_quote_double(const char* text) { return gen_c_escape_quote(text, '"', 
 
 char* gen_quote_single(const char* text) { return gen_c_escape_quote(text, '\'', false); }
 
-bool gen_needs_quotes(const char* text) { return holdsAnyOf(text, " \""); }
+bool gen_needs_quotes(const char* text) { return holdsAnyOf(viewOf(text), " \""); }
 
 char* gen_quote_if_needed(const char* text, bool cStyle) {
   if (!gen_needs_quotes(text)) return gen_strdup(text);

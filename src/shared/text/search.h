@@ -1,6 +1,12 @@
 // Searches in a text. They return a pointer into `text`, or null; in or for null they find nothing.
 #pragma once
 
+#include <string_view>
+
+constexpr bool holdsAnyOf(std::string_view text, std::string_view characters) {
+  return text.find_first_of(characters) != std::string_view::npos;
+}
+
 // The first occurrence. An empty needle is never found.
 const char* gen_strstr(const char* text, const char* needle);
 

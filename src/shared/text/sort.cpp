@@ -1,10 +1,10 @@
 #include "text/sort.h"
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
 #include <numeric>
+#include <utility>
 
 #include "core/memory.h"
 #include "text/compare.h"

@@ -13,13 +13,19 @@ char* append(char*** array, int* count, char* element) {
   return (*array)[(*count)++] = element;
 }
 
-int countBeforeNull(const char* const* array) {
+}  // namespace
+
+int countArguments(const char* const* argv, int limit) {
   int count = 0;
-  while (array[count]) ++count;
+  while (argv && count != limit && argv[count]) ++count;
   return count;
 }
 
-}  // namespace
+char** newTextArray(std::span<const std::string> texts) {
+  char** array = gen_alloc_array<char*>(texts.size() + 1);
+  std::ranges::transform(texts, array, newText);
+  return array;
+}
 
 void gen_strarray_init(char*** array, int* count) {
   *array = nullptr;
@@ -46,7 +52,7 @@ void gen_strarray_copy(char*** copy, int* copyCount, const char* const* source, 
   if (copyCount) *copyCount = 0;
   if (!source) return;
 
-  if (count < 0) count = countBeforeNull(source);
+  if (count < 0) count = countArguments(source);
   *copy = gen_alloc_array<char*>(static_cast<size_t>(count) + (terminate ? 1 : 0));
   std::transform(source, source + count, *copy, gen_strdup);
   if (copyCount) *copyCount = count;

@@ -3,6 +3,14 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
+#include <string>
+
+// The number of texts before the first null, but at most `limit` unless that is negative. 0 for null.
+int countArguments(const char* const* argv, int limit = -1);
+
+// A new array of copies, with a null behind them.
+char** newTextArray(std::span<const std::string> texts);
 
 void gen_strarray_init(char*** array, int* count);
 

@@ -1,7 +1,7 @@
 #include "text/tokens.h"
 
+#include <algorithm>
 #include <cstring>
-#include <string_view>
 
 #include "text/copy.h"
 #include "text/inspect.h"
@@ -33,9 +33,15 @@ std::string_view withoutQuotes(std::string_view word) {
 
 }  // namespace
 
+std::string_view takeField(std::string_view& rest, std::string_view separators) {
+  const std::string_view field = rest.substr(0, rest.find_first_of(separators));
+  rest.remove_prefix(std::min(field.size() + 1, rest.size()));
+  return field;
+}
+
 char* gen_strtok_r(char* text, const char* delimiters, char** next) {
   if (!text) return nullptr;
-  if (!delimiters) delimiters = "";
+  delimiters = orEmpty(delimiters);
   *next = nullptr;
   text += std::strspn(text, delimiters);
   return *text ? cutToken(text, delimiters, next) : nullptr;

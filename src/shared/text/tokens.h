@@ -1,6 +1,11 @@
 // Cutting a text into tokens, one at a time.
 #pragma once
 
+#include <string_view>
+
+// Takes what stands before the first of the `separators` off the front of `rest`, and that separator too.
+std::string_view takeField(std::string_view& rest, std::string_view separators);
+
 // Skips delimiters, ends the token by writing a NUL over the next one, and returns it; null when no token
 // is left. `next` receives the text to pass next time, which is null at the end. A null text leaves it alone.
 char* gen_strtok_r(char* text, const char* delimiters, char** next);

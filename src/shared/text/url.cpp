@@ -1,7 +1,6 @@
 #include "text/url.h"
 
 #include <cstring>
-#include <string_view>
 
 #include "text/compare.h"
 #include "text/copy.h"

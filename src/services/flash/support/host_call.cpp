@@ -1,6 +1,7 @@
 #include "flash/support/host_call.h"
 
 #include "core/format.h"
+#include "text/inspect.h"
 
 namespace {
 
@@ -12,7 +13,7 @@ const char* lastLoss = "";
 void setError(fdrv_einfo* einfo, int id, const char* text) {
   if (!einfo) return;
   einfo->id = id;
-  gen_snprintf(einfo->str, sizeof einfo->str, "%s", text ? text : "");
+  gen_snprintf(einfo->str, sizeof einfo->str, "%s", orEmpty(text));
 }
 
 LostCallWatch::LostCallWatch() : _lossesBefore(losses) {}

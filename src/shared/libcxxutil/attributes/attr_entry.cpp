@@ -30,7 +30,7 @@ const char* attrKindName(AttrKind kind) {
 
 const char* attrStr(const AttrEntry* attr) {
   const auto* text = valueAs<UTString>(attr);
-  return text && !text->isNull() ? text->chars() : nullptr;
+  return text ? text->charsOrNull() : nullptr;
 }
 
 int32_t attrInt32(const AttrEntry* attr) {

@@ -7,6 +7,7 @@
 #include "text/escapes.h"
 #include "text/inspect.h"
 #include "text/numbers.h"
+#include "text/path_components.h"
 #include "text/quotes.h"
 
 namespace {
@@ -43,7 +44,7 @@ T ask(const AttrNode* group, Getter getter, const char* name, T fallback, Option
 }
 
 const char* checkFileNameAttr(const char* name, const char* value) {
-  if (value && isLetterAscii(value[0]) && value[1] == ':' && !gen_is_dirsep(value[2])) {
+  if (hasDrive(value) && !gen_is_dirsep(value[2])) {
     gen_warning("filename attribute \"%s\" appears to not have been backslashed \"%s\"", orEmpty(name),
                 value);
   }

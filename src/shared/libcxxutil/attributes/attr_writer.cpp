@@ -1,7 +1,6 @@
 // Writes a tree as text that reads back to the same values.
 #include <algorithm>
 #include <string>
-#include <string_view>
 
 #include "core/format.h"
 #include "core/memory.h"
@@ -14,6 +13,7 @@
 namespace {
 
 constexpr char kEndOfTextFile = '\x1a';
+constexpr char kIndent[] = "    ";
 
 // Quotes the text, and also escapes what the reader would take for a macro or for the end of a line or file.
 std::string quoted(const char* text, char* (*quote)(const char*)) {
@@ -34,9 +34,8 @@ std::string quoted(const char* text, char* (*quote)(const char*)) {
 }
 
 std::string attrNameForWriting(const char* name) {
-  const std::string_view text = name;
   const bool bare =
-      std::all_of(text.begin(), text.end(), [](char c) { return gen_isalnum_ascii(c) || c == '_'; });
+      std::ranges::all_of(viewOf(name), [](char c) { return gen_isalnum_ascii(c) || c == '_'; });
   return bare ? name : quoted(name, gen_quote_double);
 }
 
@@ -100,8 +99,8 @@ void AttrNode::writeTree(const AttrNode* group, FILE* stream, const char* prefix
   const bool braces = prefix && !flat;
 
   std::string childPrefix;
-  if (flat) childPrefix = prefix && *prefix ? prefix + ("." + name) : name;
-  if (braces) childPrefix = prefix + std::string(4, ' ');
+  if (flat) childPrefix = isNullOrEmpty(prefix) ? name : prefix + ("." + name);
+  if (braces) childPrefix = prefix + std::string(kIndent);
 
   if (braces) gen_fprintf(stream, "%s%s {\n", prefix, name.c_str());
   writeAttrs(group, stream, flat && !childPrefix.empty() ? childPrefix + '.' : childPrefix, flat);

@@ -6,14 +6,14 @@
 
 #include "text/copy.h"
 #include "text/escapes.h"
+#include "text/inspect.h"
 #include "text/multibyte.h"
 #include "text/numbers.h"
 
 namespace {
 
 const char* beforeBlanks(const char* start, const char* position) {
-  while (position > start && gen_isblank(position[-1])) --position;
-  return position;
+  return start + withoutTrailingBlanks({start, position}).size();
 }
 
 const char* endOfNumber(uint64_t (*read)(const char*, const char**), const char* text) {
@@ -28,10 +28,7 @@ bool pp_is_word_char(char c) {
   return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || pp_is_quote(c);
 }
 
-const char* pp_skip_blanks(const char* text) {
-  while (gen_isblank(*text)) ++text;
-  return text;
-}
+const char* pp_skip_blanks(const char* text) { return skipBlanks(text); }
 
 const char* pp_trimmed_end(const char* text) { return beforeBlanks(text, text + std::strlen(text)); }
 

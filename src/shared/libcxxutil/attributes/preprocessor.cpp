@@ -9,6 +9,7 @@
 #include "core/format.h"
 #include "core/messages.h"
 #include "libcxxutil/attributes/pp_lexing.h"
+#include "text/inspect.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ void simple_preprocessor::error(const char* format, ...) {
 }
 
 const char* simple_preprocessor::lookup_macro(const char* name, bool report) {
-  if (!name) name = "";
+  name = orEmpty(name);
   if (!_budget.spend(ReadBudget::kStepCost + std::strlen(name))) return nullptr;
   const char* value = _macros.lookup(name);
   if (!value && _outerMacros) value = _outerMacros->lookup(name);

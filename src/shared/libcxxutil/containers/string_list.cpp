@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "text/inspect.h"
+#include "text/tokens.h"
 
 namespace {
 
@@ -56,11 +57,9 @@ void StringList::appendAll(const StringList* other) {
 }
 
 void StringList::split(const UTString& delimiters, const UTString& text) {
-  const std::string_view separators = delimiters.view();
   for (std::string_view rest = text.view(); !rest.empty();) {
-    const std::string_view field = rest.substr(0, rest.find_first_of(separators));
+    const std::string_view field = takeField(rest, delimiters);
     if (!field.empty()) append(UTString(field));
-    rest.remove_prefix(std::min(field.size() + 1, rest.size()));
   }
 }
 

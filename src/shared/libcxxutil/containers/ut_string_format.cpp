@@ -1,12 +1,13 @@
 // Quoting, formatting and word wrap for UTString.
-#include <algorithm>
 #include <cstring>
 #include <utility>
 
 #include "core/format.h"
 #include "libcxxutil/containers/ut_string.h"
+#include "text/characters.h"
 #include "text/inspect.h"
 #include "text/quotes.h"
+#include "text/search.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ size_t findBreak(std::string_view text, int room) {
   size_t position = std::string_view::npos;
   for (int i = 0; i + 1 < std::ssize(text) && (i < room || position == std::string_view::npos); ++i) {
     if (text[i] == '\n') return i;
-    if (text[i] == ' ' || text[i] == '\t') position = i;
+    if (gen_isblank(text[i])) position = i;
   }
   return std::ssize(text) <= room ? std::string_view::npos : position;
 }
@@ -32,7 +33,7 @@ size_t findBreak(std::string_view text, int room) {
 }  // namespace
 
 bool UTString::needsQuoting(const char* bytes, int count) {
-  return count > 0 && viewOf(bytes, count).find_first_of(" \"'") != std::string_view::npos;
+  return count > 0 && holdsAnyOf(viewOf(bytes, count), " \"'");
 }
 
 int UTString::quotedLength(const char* bytes, int count) {

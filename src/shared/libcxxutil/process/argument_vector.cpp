@@ -8,7 +8,6 @@
 #include "libcxxutil/containers/asprintf.h"
 #include "libcxxutil/containers/dyn_string.h"
 #include "text/characters.h"
-#include "text/compare.h"
 #include "text/copy.h"
 #include "text/escapes.h"
 #include "text/inspect.h"
@@ -36,19 +35,10 @@ std::vector<DynString> splitWords(const char* text, bool dashFirst, bool decodeE
   std::vector<DynString> words;
   while (!isNullOrEmpty(text)) {
     DynString word(dashFirst && words.empty() ? "-" : "");
-    text = takeWord(text, decodeEscapes, &word);
+    text = skipBlanks(takeWord(text, decodeEscapes, &word));
     words.push_back(std::move(word));
-    while (gen_isblank(*text)) ++text;
   }
   return words;
-}
-
-// The index of the first entry that equals `text`, or -1.
-int indexOf(char** argv, int count, const char* text) {
-  for (int i = 0; text && i < count; ++i) {
-    if (gen_streq(argv[i], text)) return i;
-  }
-  return -1;
 }
 
 }  // namespace
@@ -66,12 +56,6 @@ std::unique_ptr<StringList> ut_split_command_line_list(const char* text, bool da
   auto list = std::make_unique<StringList>();
   for (const DynString& word : splitWords(text, dashFirst, true)) list->append(word.chars());
   return list;
-}
-
-int countArguments(const char* const* argv, int limit) {
-  int count = 0;
-  while (argv && count != limit && argv[count]) ++count;
-  return count;
 }
 
 char** ut_copy_argv(const char* const* argv, int count) {
@@ -108,13 +92,13 @@ void ut_argv_remove(char*** argv, int* count, int index) {
 }
 
 bool ut_argv_remove_value(char*** argv, int* count, const char* text) {
-  const int index = indexOf(*argv, *count, text);
+  const int index = gen_strarray_find(*argv, *count, text, true);
   ut_argv_remove(argv, count, index);
   return index >= 0;
 }
 
 char* ut_argv_take_option(char*** argv, int* count, const char* name) {
-  const int index = indexOf(*argv, *count - 1, name);
+  const int index = gen_strarray_find(*argv, *count - 1, name, true);
   if (index < 0) return nullptr;
   char* value = gen_strdup((*argv)[index + 1]);
   ut_argv_remove(argv, count, index + 1);

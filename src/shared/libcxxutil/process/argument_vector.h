@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "libcxxutil/containers/string_list.h"
+#include "text/string_array.h"
 
 // Cuts `text` at runs of blanks and tabs; a leading one gives an empty first word. Quotes of either kind
 // hold a word together and are dropped. A backslash and the next character stay as they are, unless
@@ -12,9 +13,6 @@ char** ut_split_command_line(const char* text, int* count, bool dashFirst, bool 
 
 // The same with the escapes decoded; null when there is no word.
 std::unique_ptr<StringList> ut_split_command_line_list(const char* text, bool dashFirst);
-
-// The number of texts before the first null, but at most `limit` unless that is negative.
-int countArguments(const char* const* argv, int limit = -1);
 
 // A new vector with copies of the texts that countArguments(argv, count) counts.
 char** ut_copy_argv(const char* const* argv, int count);

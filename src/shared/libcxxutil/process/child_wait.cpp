@@ -16,12 +16,11 @@ namespace {
 constexpr char kChannel[] = "ut_waitpid";
 
 const char* flagText(bool flag) { return flag ? "true" : "false"; }
-const char* nameText(const char* name) { return name ? name : "(null)"; }
 
 void warnOfTimeout(ProcessHandle handle, const char* name, int timeoutMs, bool kill) {
   UTString warning;
-  warning.format("%s: %s (handle=%d) took more than %d msecs to shut down%s\n", ut_program_name(),
-                 nameText(name), handle, timeoutMs, kill ? ", terminating process" : "");
+  warning.format("%s: %s (handle=%d) took more than %d msecs to shut down%s\n", ut_program_name(), name,
+                 handle, timeoutMs, kill ? ", terminating process" : "");
   std::fputs(warning.chars(), stderr);
   pelmar_log_message(kChannel, warning.chars());
 }
@@ -32,7 +31,7 @@ bool ut_wait_for_child(ProcessHandle handle, const char* name, int timeoutMs, bo
                        bool killIfNoExit, ChildKillCallback onKill) {
   pelmar_log_printf(kChannel,
                     "ut_wait_for_child: pid=%d,name='%s', timeout=%d, warn_if_no_exit=%s, kill_if_no_exit=%s",
-                    handle, nameText(name), timeoutMs, flagText(warnIfNoExit), flagText(killIfNoExit));
+                    handle, name, timeoutMs, flagText(warnIfNoExit), flagText(killIfNoExit));
   const DWORD result = WaitForSingleObject(toSystemHandle(handle), timeoutMs);
   return ut_check_wait_result(handle, name, result, timeoutMs, warnIfNoExit, killIfNoExit, onKill);
 }
@@ -55,11 +54,11 @@ void ut_wait_for_children(int count, AwaitedChild* children, int timeoutMs, bool
 bool ut_check_wait_result(ProcessHandle handle, const char* name, uint32_t result, int timeoutMs, bool warn,
                           bool kill, ChildKillCallback onKill) {
   if (result == WAIT_OBJECT_0) {
-    pelmar_log_printf(kChannel, "%s (handle=%d) exited", nameText(name), handle);
+    pelmar_log_printf(kChannel, "%s (handle=%d) exited", name, handle);
     return true;
   }
   if (result != WAIT_TIMEOUT) {
-    pelmar_log_printf(kChannel, "%s (handle=%d) wait returned %d", nameText(name), handle, result);
+    pelmar_log_printf(kChannel, "%s (handle=%d) wait returned %d", name, handle, result);
     return true;
   }
   if (warn) warnOfTimeout(handle, name, timeoutMs, kill);

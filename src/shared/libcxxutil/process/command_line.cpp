@@ -12,11 +12,11 @@
 #include "system/files/text_file.h"
 #include "system/platform/environment.h"
 #include "system/platform/run_program.h"
-#include "text/characters.h"
 #include "text/copy.h"
 #include "text/inspect.h"
 #include "text/path_extension.h"
 #include "text/quotes.h"
+#include "text/search.h"
 
 namespace {
 
@@ -24,8 +24,6 @@ constexpr size_t kLongestCommandLine = 31999;
 constexpr char kBlanks[] = " \t";
 
 constinit bool quoteAmpersand = true;
-
-const char* skipBlanks(const char* text) { return text + std::strspn(text, kBlanks); }
 
 UTString inQuotes(const UTString& text) { return "\"" + text + "\""; }
 
@@ -41,8 +39,7 @@ bool reachesInterpreter(const UTString& program) {
 }
 
 UTString interpreterLine(const UTString& interpreter, const UTString& command) {
-  return (std::strpbrk(interpreter.chars(), kBlanks) ? inQuotes(interpreter) : interpreter) + " /c " +
-         command;
+  return (holdsAnyOf(interpreter, kBlanks) ? inQuotes(interpreter) : interpreter) + " /c " + command;
 }
 
 // The interpreter drops the first and the last quote of a command that begins with one, so such a command
@@ -68,8 +65,8 @@ void appendScriptArgument(UTString* line, const char* argument) {
 }
 
 void appendArgument(UTString* line, const char* argument, bool forScript) {
-  const bool needsQuotes = !*argument || std::strpbrk(argument, forScript ? " \t\"|<>^" : " \t\"") ||
-                           (quoteAmpersand && std::strchr(argument, '&'));
+  const bool needsQuotes = !*argument || holdsAnyOf(argument, forScript ? " \t\"|<>^" : " \t\"") ||
+                           (quoteAmpersand && holdsAnyOf(argument, "&"));
   if (!needsQuotes) {
     line->append(argument);
   } else if (forScript) {
@@ -140,8 +137,7 @@ std::optional<Invocation> invocationOfCommandLine(const char* line) {
   const char* dirEnd = std::strchr(dirStart, ';');
   std::optional<Invocation> invocation = dirEnd ? invocationOfCommand(dirEnd + 1) : std::nullopt;
   if (!invocation) return std::nullopt;
-  DynString dir(std::string_view(dirStart, dirEnd));
-  dir.trimTrailingBlanks();
+  const UTString dir(withoutTrailingBlanks({dirStart, dirEnd}));
   invocation->dir = GenPtr<char>(gen_unquote(dir.chars())).get();
   return invocation;
 }
@@ -183,7 +179,7 @@ char* ut_write_cmd_script(const char* text, char** commandLine) {
   if (!name || gen_file_appendf(name.get(), "%s", orEmpty(text)) != 0) return nullptr;
   gen_chmod_add_exec(name.get());
   // With one of these characters in it, the interpreter would not take the whole text for a program's name.
-  const bool needsOwnQuotes = std::strpbrk(name.get(), "&()@^") != nullptr;
+  const bool needsOwnQuotes = holdsAnyOf(name.get(), "&()@^");
   *commandLine = ut_cmd_exe_command(needsOwnQuotes ? inQuotes(name.get()).chars() : name.get());
   return name.release();
 }

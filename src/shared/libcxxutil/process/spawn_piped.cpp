@@ -7,6 +7,7 @@
 
 #include "libcxxutil/process/argument_vector.h"
 #include "libcxxutil/process/spawn.h"
+#include "text/inspect.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ bool ut_spawn_process(const char* const* argv, int count, ProcessHandle* pid, co
 }
 
 bool ut_spawn_process_argv(const char* const* argv, ProcessHandle* pid, const SpawnOptions& options) {
-  if (!argv || !argv[0] || !*argv[0]) return false;
+  if (!argv || isNullOrEmpty(argv[0])) return false;
   ChildPipe input(options.stdinPipe, ChildPipe::Direction::ToChild);
   ChildPipe output(options.stdoutPipe, ChildPipe::Direction::FromChild);
   ChildPipe error(options.mergeStderr ? nullptr : options.stderrPipe, ChildPipe::Direction::FromChild);

@@ -27,7 +27,7 @@ constexpr auto kHexValues = [] {
 int hexValue(char c) { return kHexValues[static_cast<unsigned char>(c)]; }
 bool endsLevel(char c) { return c == ']' || c == '}' || c == '\0'; }
 
-const char* skipBlanks(const char* p) {
+const char* skipSpaces(const char* p) {
   while (*p == ' ') ++p;
   return p;
 }
@@ -41,7 +41,7 @@ const char* find(const char* p, char c) {
 // Behind the character at `p`, unless the text ends there.
 const char* pass(const char* p) { return *p ? p + 1 : p; }
 
-const char* nextToken(const char* p) { return skipBlanks(pass(p)); }
+const char* nextToken(const char* p) { return skipSpaces(pass(p)); }
 
 bool startsWith(const char* p, std::string_view prefix) {
   return std::ranges::all_of(prefix, [&p](char c) { return *p && *p++ == c; });
@@ -118,14 +118,14 @@ const char* STPMessage::skipValue(const char* position) const {
   if (*p == '{' || *p == '[') return nextToken(closingBracket(p, endOfText()));
   p = pass(p);
   while (*p != ' ' && !endsLevel(*p)) ++p;
-  return skipBlanks(p);
+  return skipSpaces(p);
 }
 
 // Moves the cursor to the field's value, and leaves the scan position alone.
 STPMessage::FoundValue STPMessage::seekValue(std::string_view name) {
-  const char* field = skipBlanks(at(_ascii.scan));
+  const char* field = skipSpaces(at(_ascii.scan));
   // Whoever read the field before may have left the cursor on the blank behind its value.
-  bool inOrder = skipBlanks(cursorPosition()) == field;
+  bool inOrder = skipSpaces(cursorPosition()) == field;
   if (!inOrder) setCursor(field);
   while (!endsLevel(*field) && !(startsWith(field, name) && field[name.size()] == ':')) {
     field = skipValue(valueOfField(field));
@@ -147,7 +147,7 @@ const char* STPMessage::findField(std::string_view name) {
 int32_t STPMessage::getInt() { return static_cast<int32_t>(getInt64()); }
 
 int64_t STPMessage::getInt64() {
-  const char* p = skipBlanks(cursorPosition());
+  const char* p = skipSpaces(cursorPosition());
   const auto value = parseNumber<uint64_t>(&p);
   setCursor(p);
   return static_cast<int64_t>(value);
@@ -155,7 +155,7 @@ int64_t STPMessage::getInt64() {
 
 template <typename T>
 T* STPMessage::getIntElements(int32_t limit, int32_t* count) {
-  const char* p = skipBlanks(cursorPosition());
+  const char* p = skipSpaces(cursorPosition());
   // An element and its blank take two characters at least.
   const int32_t capacity = std::clamp(limit, 0, (_buffer.remaining() + 1) / 2);
   T* elements = gen_alloc_array<T>(capacity);
@@ -163,7 +163,7 @@ T* STPMessage::getIntElements(int32_t limit, int32_t* count) {
   while (present < capacity && !endsLevel(*p)) {
     const char* start = p;
     elements[present++] = static_cast<T>(parseNumber<uint32_t>(&p));
-    p = *p == ' ' ? skipBlanks(p + 1) : skipValue(start);
+    p = *p == ' ' ? skipSpaces(p + 1) : skipValue(start);
   }
   setCursor(p);
   *count = present;
@@ -175,7 +175,7 @@ template uint16_t* STPMessage::getIntElements(int32_t, int32_t*);
 template uint32_t* STPMessage::getIntElements(int32_t, int32_t*);
 
 std::string_view STPMessage::getQuotedRaw() {
-  const char* opening = skipBlanks(cursorPosition());
+  const char* opening = skipSpaces(cursorPosition());
   if (*opening != '"') return kNoText;
   const char* closing = closingQuote(opening);
   setCursor(pass(closing));
@@ -183,16 +183,16 @@ std::string_view STPMessage::getQuotedRaw() {
 }
 
 char* STPMessage::getString() {
-  const char* value = skipBlanks(cursorPosition());
+  const char* value = skipSpaces(cursorPosition());
   if (*value == '"') return unescapedCopy(getQuotedRaw());
   if (startsWith(value, kNullToken)) setCursor(value + kNullToken.size());
   return nullptr;
 }
 
 std::string_view STPMessage::peekWord() {
-  const char* word = skipBlanks(cursorPosition());
+  const char* word = skipSpaces(cursorPosition());
   const char* end = find(word, ' ');
-  setScan(skipBlanks(end));
+  setScan(skipSpaces(end));
   return {word, end};
 }
 
@@ -227,7 +227,7 @@ void STPMessage::leaveLevel(const char* closing, const AsciiLevel& saved) {
   _ascii = saved;
 }
 
-void STPMessage::enterStructHere() { enterLevel(skipBlanks(cursorPosition()), '{'); }
+void STPMessage::enterStructHere() { enterLevel(skipSpaces(cursorPosition()), '{'); }
 
 void STPMessage::enterStruct(AsciiLevel* saved) {
   *saved = _ascii;
@@ -243,7 +243,7 @@ void STPMessage::enterNamedStruct(AsciiLevel* saved, std::string_view name) {
 void STPMessage::leaveStruct(const AsciiLevel& saved) {
   // What a search has passed is left behind too. Otherwise an array of damaged structs could send each of
   // its searches through the whole text.
-  const char* p = skipBlanks(at(std::max({_buffer.readOffset(), _ascii.scan, _ascii.reach})));
+  const char* p = skipSpaces(at(std::max({_buffer.readOffset(), _ascii.scan, _ascii.reach})));
   while (*p && *p != '}') p = skipValue(valueOfField(p));
   leaveLevel(p, saved);
 }
@@ -252,7 +252,7 @@ int32_t STPMessage::enterArrayAt(const char* value) {
   int32_t count = 0;
   if (value && *value == '(') {
     count = gen_strtoul_signed(value + 1, &value, 0);
-    value = skipBlanks(value);
+    value = skipSpaces(value);
     if (*value == ')') value = nextToken(value);
   } else if (value && *value == '[' && *nextToken(value) != ']') {
     gen_warning("unspecified stp ascii array size");
@@ -263,7 +263,7 @@ int32_t STPMessage::enterArrayAt(const char* value) {
 
 int32_t STPMessage::enterArray(AsciiLevel* saved) {
   *saved = _ascii;
-  return enterArrayAt(skipBlanks(cursorPosition()));
+  return enterArrayAt(skipSpaces(cursorPosition()));
 }
 
 int32_t STPMessage::enterNamedArray(AsciiLevel* saved, std::string_view name) {
@@ -273,22 +273,22 @@ int32_t STPMessage::enterNamedArray(AsciiLevel* saved, std::string_view name) {
 }
 
 void STPMessage::leaveArray(const AsciiLevel& saved) {
-  const char* p = skipBlanks(cursorPosition());
+  const char* p = skipSpaces(cursorPosition());
   while (*p && *p != ']') p = skipValue(p);
   leaveLevel(p, saved);
 }
 
-bool STPMessage::hasElement() const { return !endsLevel(*skipBlanks(cursorPosition())); }
+bool STPMessage::hasElement() const { return !endsLevel(*skipSpaces(cursorPosition())); }
 
 const char* STPMessage::nextField(const char** name) {
-  const char* field = skipBlanks(at(_ascii.scan));
+  const char* field = skipSpaces(at(_ascii.scan));
   *name = endsLevel(*field) ? nullptr : field;
   if (*name) setScan(valueOfField(field));
   return nextValue();
 }
 
 const char* STPMessage::nextValue() {
-  const char* value = skipBlanks(at(_ascii.scan));
+  const char* value = skipSpaces(at(_ascii.scan));
   setCursor(value);
   if (endsLevel(*value)) return nullptr;
   setScan(skipValue(value));

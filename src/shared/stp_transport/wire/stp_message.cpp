@@ -4,6 +4,8 @@
 #include <cstring>
 #include <utility>
 
+#include "text/inspect.h"
+
 namespace {
 
 constexpr int32_t kOutgoingCapacity = 108;
@@ -45,7 +47,7 @@ void STPMessage::readHeader() {
 
 STPMessage STPMessage::outgoingAscii(const char* name) {
   STPMessage message(0, 0, STP_TYPE_INVALID, 0, 0, 0, 0, 0);
-  if (name && *name) message.putWord(name);
+  if (!isNullOrEmpty(name)) message.putWord(name);
   return message;
 }
 

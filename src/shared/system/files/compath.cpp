@@ -1,6 +1,5 @@
 #include "system/files/compath.h"
 
-#include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -8,6 +7,8 @@
 
 #include "core/exit.h"
 #include "core/messages.h"
+#include "text/inspect.h"
+#include "text/tokens.h"
 
 namespace {
 
@@ -18,9 +19,8 @@ using Components = std::vector<std::string_view>;
 Components split(std::string_view path) {
   Components components;
   while (!path.empty()) {
-    const std::string_view component = path.substr(0, path.find('/'));
+    const std::string_view component = takeField(path, "/");
     if (!component.empty()) components.push_back(component);
-    path.remove_prefix(std::min(component.size() + 1, path.size()));
   }
   return components;
 }
@@ -38,7 +38,7 @@ char* rewrite(char* path, const Components& components) {
 }  // namespace
 
 char* V_compath(char* path) {
-  if (!path || !*path) return path;
+  if (isNullOrEmpty(path)) return path;
   const Components components = split(path);
   if (components.size() > kMaxComponents) {
     gen_error("[V_compath]: too many directory components for \"%s\"", path);

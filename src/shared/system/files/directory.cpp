@@ -11,6 +11,7 @@
 #include "text/path.h"
 #include "text/path_components.h"
 #include "text/path_extension.h"
+#include "text/string_array.h"
 
 namespace {
 
@@ -75,10 +76,7 @@ int gen_dir_list(const char* dir, char*** names) {
 
   std::vector<std::string> found;
   while (gen_dir_read(&iter)) found.emplace_back(iter.name);
-  if (names) {
-    *names = gen_alloc_array<char*>(found.size() + 1);
-    for (size_t i = 0; i < found.size(); ++i) (*names)[i] = newText(found[i]);
-  }
+  if (names) *names = newTextArray(found);
   return static_cast<int>(found.size());
 }
 

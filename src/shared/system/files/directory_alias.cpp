@@ -7,13 +7,13 @@
 #include "core/memory.h"
 #include "core/scoped.h"
 #include "system/files/full_path.h"
-#include "system/files/path_prefix.h"
 #include "system/files/viewpath_nodes.h"
 #include "text/characters.h"
 #include "text/compare.h"
 #include "text/copy.h"
 #include "text/inspect.h"
 #include "text/path.h"
+#include "text/path_prefix.h"
 #include "text/string_array.h"
 
 namespace {
@@ -172,5 +172,5 @@ bool gen_is_drive_path(const char* text) {
   const std::string_view path = viewOf(text);
   if (path.empty() || !isLetterAscii(path[0])) return false;
   const size_t backslash = path.find('\\');
-  return backslash == path.npos ? path.substr(1) == ":" : path[backslash - 1] == ':';
+  return backslash == std::string_view::npos ? path.substr(1) == ":" : path[backslash - 1] == ':';
 }

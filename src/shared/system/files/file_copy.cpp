@@ -52,10 +52,7 @@ bool isOntoItself(const char* from, const char* to) {
   return gen_same_path(source.get(), target.get()) || (identity && identity == identityOf(target.get()));
 }
 
-int failWithErrnoOr(int error) {
-  if (errno == 0) errno = error;
-  return -1;
-}
+int failWithErrnoOr(int error) { return failWithErrno(errno != 0 ? errno : error); }
 
 enum class IfUnwritable { Fail, Replace };
 

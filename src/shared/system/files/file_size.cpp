@@ -20,9 +20,6 @@ int gen_truncate(const char* path, int64_t size) {
 }
 
 int gen_ftruncate(int descriptor, int64_t size) {
-  if (size < 0) {
-    errno = EINVAL;
-    return -1;
-  }
+  if (size < 0) return failWithErrno(EINVAL);
   return _chsize_s(descriptor, size) == 0 ? 0 : -1;
 }

@@ -20,8 +20,7 @@ int64_t measure(const char* path) {
 
 int refuseHugeFile(int result, const gen_stat_record* record) {
   if (result != 0 || record->size64 <= UINT32_MAX) return result;
-  errno = ERANGE;
-  return -1;
+  return failWithErrno(ERANGE);
 }
 
 }  // namespace

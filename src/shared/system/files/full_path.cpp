@@ -7,7 +7,6 @@
 
 #include "core/exit.h"
 #include "core/memory.h"
-#include "system/files/path_prefix.h"
 #include "system/files/user.h"
 #include "system/platform/environment.h"
 #include "text/characters.h"
@@ -16,6 +15,7 @@
 #include "text/inspect.h"
 #include "text/path.h"
 #include "text/path_components.h"
+#include "text/path_prefix.h"
 #include "text/url.h"
 
 namespace {

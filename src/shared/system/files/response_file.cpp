@@ -15,6 +15,7 @@
 #include "text/characters.h"
 #include "text/compare.h"
 #include "text/concat.h"
+#include "text/search.h"
 
 namespace {
 
@@ -93,7 +94,7 @@ void gen_make_response_file(char** argv, size_t limit) {
   size_t count = 0;
   size_t length = 0;
   for (; argv[count]; ++count) {
-    if (std::strpbrk(argv[count], "\r\n")) return;
+    if (holdsAnyOf(argv[count], "\r\n")) return;
     length += std::strlen(argv[count]) + 1;
   }
   if (count == 0 || length < limit) return;

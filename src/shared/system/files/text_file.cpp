@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdarg>
-#include <string_view>
+#include <string>
 #include <vector>
 
 #include "core/copy_stream.h"
@@ -93,7 +93,7 @@ char* gen_read_first_line(const char* path) {
   char* buffer = nullptr;
   int capacity = 0;
   const char* line = gen_read_line(file.get(), &buffer, &capacity);
-  return gen_strdup_replace(buffer, line);
+  return gen_strdup_replace(buffer, line);  // releases the buffer
 }
 
 char* gen_read_first_line_in(const char* dir, const char* name, const char* secondName,
@@ -107,17 +107,16 @@ char** gen_split_words(const char* text, int* count) {
   if (count) *count = 0;
   if (isNullOrEmpty(text)) return nullptr;
 
-  std::vector<char*> words;
+  std::vector<std::string> words;
   const char* const end = text + viewOf(text).size();
   while ((text = std::find_if_not(text, end, isSpace)) != end) {
     const char* const wordEnd = std::find_if(text, end, isSpace);
-    words.push_back(newText({text, wordEnd}));
+    words.emplace_back(text, wordEnd);
     text = wordEnd;
   }
-  char** array = gen_alloc_array<char*>(words.size() + 1);
-  std::ranges::copy(words, array);
+
   if (count) *count = static_cast<int>(words.size());
-  return array;
+  return newTextArray(words);
 }
 
 char** gen_read_words(const char* path, int* count) {

@@ -18,6 +18,7 @@
 #include "text/path.h"
 #include "text/path_components.h"
 #include "text/path_relations.h"
+#include "text/search.h"
 
 namespace {
 
@@ -25,11 +26,6 @@ constexpr int kOwnerReadWrite = 0600;
 constexpr int kEveryoneWrites = 0222;
 constexpr int kAllPermissions = 0777;
 constexpr int kMaxStepsAboveSourceRoot = 3;
-
-int failWith(int error) {
-  errno = error;
-  return -1;
-}
 
 bool failedAsMissing() { return errno == ENOENT || errno == ENOTDIR; }
 
@@ -104,8 +100,8 @@ ViewpathUse useOfFlags(int flags) {
 }
 
 ViewpathUse useOfMode(std::string_view mode) {
-  if (mode.find_first_not_of("bcnrtw") != mode.npos) return ViewpathUse::Change;
-  return mode.find('w') != mode.npos ? useOfOverwriting() : ViewpathUse::Read;
+  if (mode.find_first_not_of("bcnrtw") != std::string_view::npos) return ViewpathUse::Change;
+  return holdsAnyOf(mode, "w") ? useOfOverwriting() : ViewpathUse::Read;
 }
 
 // Whether an open has to fail because the copy-up did: it could hide the lower file behind an empty one.
@@ -211,7 +207,7 @@ int V_unlink(const char* path) {
   if (V_plain_unlink(top.get()) == 0) return 0;
   const int error = errno;
   const bool liesBelow = !existsInPlace(top.get()) && findBelow(top.get(), existsInPlace);
-  return failWith(liesBelow ? EPERM : error);
+  return failWithErrno(liesBelow ? EPERM : error);
 }
 
 int V_chdir(const char* path) {
@@ -224,9 +220,9 @@ int V_chdir(const char* path) {
   if (V_plain_chdir(top.get()) != 0) {
     const std::string dir = directorySpelling(top.get());
     gen_stat_record record;
-    if (V_stat_lower(dir.c_str(), &record) != 0) return failWith(ENOENT);
-    if (!S_ISDIR(record.mode)) return failWith(ENOTDIR);
-    if (!mirrorDirectory(dir.c_str())) return failWith(EPERM);
+    if (V_stat_lower(dir.c_str(), &record) != 0) return failWithErrno(ENOENT);
+    if (!S_ISDIR(record.mode)) return failWithErrno(ENOTDIR);
+    if (!mirrorDirectory(dir.c_str())) return failWithErrno(EPERM);
     if (V_plain_chdir(top.get()) != 0) return -1;
   }
   // Only the system knows where a path like "\dir" or "D:" has led.
@@ -245,7 +241,7 @@ FILE* gen_open_or_die(const char* path, const char* label, const char* mode) {
   if (isDirectory(path)) {
     errno = EISDIR;
   } else if (FILE* stream = gen_vfopen(path, mode)) {
-    if (letters.find('a') != letters.npos) gen_fseek(stream, 0, SEEK_END);
+    if (holdsAnyOf(letters, "a")) gen_fseek(stream, 0, SEEK_END);
     return stream;
   }
   const char* direction = letters.find_first_of("wa") < letters.find('r') ? "output" : "input";

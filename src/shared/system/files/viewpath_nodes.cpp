@@ -9,13 +9,13 @@
 #include "core/keep_errors.h"
 #include "core/scoped.h"
 #include "system/files/full_path.h"
-#include "system/files/path_prefix.h"
 #include "system/platform/environment.h"
 #include "system/streams/plain_file.h"
 #include "text/characters.h"
 #include "text/copy.h"
 #include "text/inspect.h"
 #include "text/path.h"
+#include "text/path_prefix.h"
 
 namespace {
 
@@ -38,9 +38,9 @@ Viewpath& viewpath() { return processWide<Viewpath>(); }
 
 // Takes the next element off the list. The colon of a leading "C:/" separates nothing.
 std::string takeElement(std::string_view& list) {
-  const bool hasDrive =
+  const bool beginsWithRoot =
       list.size() >= 3 && gen_isalnum_ascii(list[0]) && list[1] == ':' && gen_is_dirsep(list[2]);
-  std::string element(list.substr(0, list.find_first_of(":;", hasDrive ? 3 : 0)));
+  std::string element(list.substr(0, list.find_first_of(":;", beginsWithRoot ? 3 : 0)));
   list.remove_prefix(std::min(element.size() + 1, list.size()));
   return element;
 }

@@ -5,18 +5,19 @@
 #include <string>
 #include <string_view>
 
-#include "text/characters.h"
 #include "text/compare.h"
+#include "text/path_components.h"
 
 namespace {
 
 // "X:\" or "\\server\share\" of a full directory path; empty when it begins with neither.
 std::string volumeRoot(std::string_view dir) {
-  if (dir.size() >= 3 && isLetterAscii(dir[0]) && dir[1] == ':') return std::string(dir.substr(0, 3));
+  if (dir.size() >= 3 && hasDrive(dir.data())) return std::string(dir.substr(0, 3));
   if (!dir.starts_with("\\\\")) return {};
   const size_t serverEnd = dir.find('\\', 2);
-  const size_t shareEnd = serverEnd == dir.npos ? dir.npos : dir.find('\\', serverEnd + 1);
-  return shareEnd == dir.npos ? std::string() : std::string(dir.substr(0, shareEnd + 1));
+  if (serverEnd == std::string_view::npos) return {};
+  const size_t shareEnd = dir.find('\\', serverEnd + 1);
+  return shareEnd == std::string_view::npos ? std::string() : std::string(dir.substr(0, shareEnd + 1));
 }
 
 }  // namespace

@@ -6,8 +6,6 @@
 
 #include "system/platform/socket_layer.h"
 
-namespace {}  // namespace
-
 const char* gen_short_hostname() {
   static char name[256];
   if (*name) return name;

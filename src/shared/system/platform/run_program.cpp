@@ -13,6 +13,7 @@
 #include "system/streams/scoped_handles.h"
 #include "text/copy.h"
 #include "text/inspect.h"
+#include "text/search.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ bool hasConsole() {
 
 int gen_spawn(const char* commandLine, const char* letters) {
   if (!commandLine) return -1;
-  const bool quiet = viewOf(letters).find('q') != std::string_view::npos;
+  const bool quiet = holdsAnyOf(viewOf(letters), "q");
   const auto standardHandle = [=](DWORD which) { return quiet ? nullptr : GetStdHandle(which); };
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;

@@ -7,13 +7,20 @@
 #include <string>
 
 #include "core/memory.h"
-#include "text/characters.h"
 #include "text/copy.h"
+#include "text/inspect.h"
 
 namespace {
 
-int64_t grownForLine(int64_t capacity) { return capacity == 0 ? 248 : 2 * capacity + 8; }
-int64_t grownForWord(int64_t capacity) { return capacity + 250; }
+constexpr int64_t kFirstLineCapacity = 248;
+constexpr int64_t kLineCapacityExtra = 8;
+constexpr int64_t kWordCapacityStep = 250;
+
+int64_t grownForLine(int64_t capacity) {
+  return capacity == 0 ? kFirstLineCapacity : 2 * capacity + kLineCapacityExtra;
+}
+
+int64_t grownForWord(int64_t capacity) { return capacity + kWordCapacityStep; }
 
 // Fills the caller's buffer from its start, always with room for the NUL.
 class BufferWriter {
@@ -52,11 +59,8 @@ class BufferWriter {
 };
 
 char* trim(char* line) {
-  while (gen_isblank(*line)) ++line;
-  char* end = line + strlen(line);
-  while (end > line && gen_isblank(end[-1])) --end;
-  *end = '\0';
-  return line;
+  line[withoutTrailingBlanks(line).size()] = '\0';
+  return line + (skipBlanks(line) - line);
 }
 
 }  // namespace

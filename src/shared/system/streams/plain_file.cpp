@@ -14,11 +14,6 @@ namespace {
 
 constexpr int kMaxInterruptions = 10;
 
-int invalidArgument() {
-  errno = EINVAL;
-  return -1;
-}
-
 template <typename Result, typename Open>
 Result openPatiently(bool argumentsGiven, Result failure, Open open) {
   errno = EINVAL;
@@ -31,6 +26,11 @@ Result openPatiently(bool argumentsGiven, Result failure, Open open) {
 }
 
 }  // namespace
+
+int failWithErrno(int error) {
+  errno = error;
+  return -1;
+}
 
 int V_plain_creat(const char* path, int mode) {
   return V_plain_open(path, _O_CREAT | _O_TRUNC | _O_RDWR, mode);
@@ -50,13 +50,13 @@ FILE* V_plain_freopen(const char* path, const char* mode, FILE* stream) {
   return openPatiently<FILE*>(path && mode && stream, nullptr, [=] { return freopen(path, mode, stream); });
 }
 
-int V_plain_access(const char* path, int mode) { return path ? _access(path, mode) : invalidArgument(); }
+int V_plain_access(const char* path, int mode) { return path ? _access(path, mode) : failWithErrno(EINVAL); }
 
-int V_plain_chdir(const char* path) { return path ? _chdir(path) : invalidArgument(); }
+int V_plain_chdir(const char* path) { return path ? _chdir(path) : failWithErrno(EINVAL); }
 
-int V_plain_unlink(const char* path) { return path ? _unlink(path) : invalidArgument(); }
+int V_plain_unlink(const char* path) { return path ? _unlink(path) : failWithErrno(EINVAL); }
 
-int gen_create_directory(const char* path, int) { return path ? _mkdir(path) : invalidArgument(); }
+int gen_create_directory(const char* path, int) { return path ? _mkdir(path) : failWithErrno(EINVAL); }
 
 void gen_set_inherit(FILE* stream, bool inherit) {
   if (!stream || _fileno(stream) < 0) return;

@@ -14,6 +14,9 @@ constexpr int kAccessRead = 4;
 constexpr int kOpenText = 0x4000;
 constexpr int kOpenBinary = 0x8000;
 
+// Fails as these calls do: sets errno and returns -1.
+int failWithErrno(int error);
+
 // Creates or empties the file, for reading and writing.
 int V_plain_creat(const char* path, int mode);
 int V_plain_open(const char* path, int flags, int mode = 0);

@@ -10,13 +10,13 @@
 #include "core/exit.h"
 #include "core/memory.h"
 #include "core/scoped.h"
-#include "system/files/path_prefix.h"
 #include "system/platform/environment.h"
 #include "system/platform/own_module.h"
 #include "system/switches/gen_switch_file.h"
 #include "text/characters.h"
 #include "text/compare.h"
 #include "text/inspect.h"
+#include "text/path_prefix.h"
 
 namespace {
 
