@@ -25,7 +25,7 @@ class HostFuncListener : public SocketListener, Pinned {
   ~HostFuncListener() override;
 
   bool isSocket() const override { return false; }
-  uintptr_t getSocket() const override { return kNoSocket; }
+  SocketHandle getSocket() const override { return kNoSocket; }
   bool wantsRead() const override { return true; }
   bool wantsWrite() const override { return false; }
   bool hasPendingWork() const override { return false; }

@@ -17,9 +17,9 @@
 
 namespace {
 
-constexpr const char* kLabel = "Service Router";
-constexpr const char* kPortKey = "Port";
-constexpr const char* kPidKey = "Pid";
+constexpr char kLabel[] = "Service Router";
+constexpr char kPortKey[] = "Port";
+constexpr char kPidKey[] = "Pid";
 constexpr int kAbsent = -1;
 
 constexpr int kClientLockWaitSeconds = 20;

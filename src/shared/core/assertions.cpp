@@ -8,12 +8,6 @@
 #include "core/memory.h"
 #include "core/messages.h"
 
-namespace {
-
-constexpr int kAssertionExitCode = 1;
-
-}  // namespace
-
 void gen_assert(bool condition, const char* expression, const char* file, int line, int tag) {
   if (condition) return;
   gen_fatal_event("ASSERT");
@@ -28,7 +22,7 @@ void gen_assert(bool condition, const char* expression, const char* file, int li
   } else {
     gen_assert_print("Assertion %sfailed in '%s' on line %d%s%s", tagText, file, line, in, program);
   }
-  gen_exit(kAssertionExitCode);
+  gen_exit(kFailureExitCode);
 }
 
 void gen_assertf(bool condition, const char* format, ...) {
@@ -40,7 +34,7 @@ void gen_assertf(bool condition, const char* format, ...) {
   gen_message_hook(kMessageBare, GenPtr<char>(gen_strprintf("assertion: %s", format ? format : "")).get(),
                    args);
   va_end(args);
-  gen_exit(kAssertionExitCode);
+  gen_exit(kFailureExitCode);
 }
 
 void gen_assert_print(const char* format, ...) {

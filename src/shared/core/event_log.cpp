@@ -39,6 +39,7 @@ pelmar_scope pelmar_stack_scope = {"Stack", 0};
 void pelmar_log_vformat(const char* channel, uint32_t type, const char* format, va_list args,
                         uint32_t value) {
   if (!pelmar_is_connected()) return;
+  // A lone text needs no formatting, and so no memory from the host.
   if (format && std::string_view(format) == "%s")
     return pelmar_log_record(channel, firstText(args), type, value);
 

@@ -24,13 +24,16 @@ namespace {
 constexpr int kLoggingVersion = 4;
 constexpr uint8_t kFirstVersionWithWriter = 3;
 
-pelmar_registration_block host{};
+constinit pelmar_registration_block host{};
 
+// The host's faster way to a thread's ring, which it is asked for once.
 struct ThreadLocalWay {
   bool asked = false;
   uint32_t* index = nullptr;
   pelmar_tls_accessor accessor = nullptr;
-} threadLocalWay;
+};
+
+constinit ThreadLocalWay threadLocalWay;
 
 pelmar_thread_log* knownThreadLog() {
   const auto& [asked, index, accessor] = threadLocalWay;

@@ -3,6 +3,9 @@
 
 #include <cstddef>
 
+constexpr int kFailureExitCode = 1;
+constexpr int kOutOfMemoryExitCode = 3;
+
 // Must not return.
 extern void (*gen_exit_hook)(int code);
 
@@ -21,8 +24,6 @@ extern bool gen_exiting;
 
 // The same, always fatal, with the text of errno behind the message.
 [[noreturn]] void gen_perror_exit(int code, const char* format, ...);
-
-constexpr int kOutOfMemoryExitCode = 3;
 
 // Reports without allocating and without the message hook, and exits.
 [[noreturn]] void gen_out_of_memory(size_t size);

@@ -13,7 +13,7 @@ namespace {
 
 using Length = FormatConversion::Length;
 
-constexpr const char* kNullText = "(null)";
+constexpr char kNullText[] = "(null)";
 
 // One walk over a format.
 class Formatter {

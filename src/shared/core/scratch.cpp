@@ -16,7 +16,9 @@ struct Ring {
   Slot* slots = nullptr;
   int capacity = 0;
   int position = -1;
-} ring;
+};
+
+constinit Ring ring;
 
 Slot& nextSlot(int wantedSlots) {
   if (wantedSlots > ring.capacity) {

@@ -26,9 +26,9 @@
 
 bool gen_thread_log_requested = false;
 
-namespace {
-
 DEFINE_GSWITCH(PelmarLogArgsOnStartup, true);
+
+namespace {
 
 bool socketLayerStarted = false;
 bool destructed = false;
@@ -71,7 +71,7 @@ void gen_init_common(int* argc, char** argv, int mode, int vpmode) {
 void gen_init(int* argc, char** argv, int mode, int vpmode) {
   gen_init_common(argc, argv, mode, vpmode);
   if (gen_switch_value(&PelmarLogArgsOnStartup) && *argc > 0 && !isNullOrEmpty(argv[0])) {
-    PELMAR_LogMessage("PROGRAM_ARGS", argumentLine(*argc, argv).c_str());
+    pelmar_log_message("PROGRAM_ARGS", argumentLine(*argc, argv).c_str());
   }
 }
 

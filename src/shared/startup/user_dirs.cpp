@@ -4,6 +4,7 @@
 #include "core/memory.h"
 #include "core/scoped.h"
 #include "startup/product_version.h"
+#include "system/files/file_mode.h"
 #include "system/files/file_tree.h"
 #include "system/files/user.h"
 #include "system/platform/environment.h"
@@ -22,7 +23,7 @@ struct UserDirs {
 bool variableApplied = false;
 
 bool makeDirectory(const char* dir, char** error) {
-  if (dir && gen_mkdir(dir, 0755) == 0) return true;
+  if (dir && gen_mkdir(dir, kUserDirectoryMode) == 0) return true;
   if (error) *error = gen_strcat2("Couldn't create user config directory: ", dir);
   return false;
 }

@@ -64,7 +64,7 @@ int32_t gen_strtoul_signed(const char* text, const char** end, int base) {
 }
 
 int64_t gen_strtoll(const char* text, const char** end, int base) {
-  if (!text) gen_message_exit(1, "gen_strtoll(): str is NULL");
+  if (!text) gen_message_exit(kFailureExitCode, "gen_strtoll(): str is NULL");
   const Number number = readNumber(text, end, base);
   const uint64_t largest = uint64_t{INT64_MAX} + (number.negative ? 1 : 0);
   if (!number.overflow && number.magnitude <= largest) return static_cast<int64_t>(number.bits());
@@ -73,7 +73,7 @@ int64_t gen_strtoll(const char* text, const char** end, int base) {
 }
 
 uint64_t gen_strtoull(const char* text, const char** end, int base) {
-  if (!text) gen_message_exit(1, "gen_strtoull(): str is NULL");
+  if (!text) gen_message_exit(kFailureExitCode, "gen_strtoull(): str is NULL");
   const Number number = readNumber(text, end, base);
   if (!number.overflow) return number.bits();
   errno = ERANGE;

@@ -142,8 +142,8 @@ class FlashDriver_server_Impl : public STPSpecClass {
  protected:
   FlashDriver_server_Impl();
 
-  int32_t defaultLocalRN() const override { return 2; }
-  int32_t defaultRemoteRN() const override { return 1; }
+  int32_t defaultLocalRN() const override { return SAM3FLASH_SERVICE_RN; }
+  int32_t defaultRemoteRN() const override { return SAM3FLASH_HOST_RN; }
 
   // Runs the operation that the request names, and ignores one that does not exist.
   void handleAsciiMessage(STPMessage& request, STPMessage* reply, int32_t id) override;

@@ -1,3 +1,4 @@
+// The requests that a driver sends to its host.
 #include "flash/protocol/flash_schema.h"
 #include "flash/protocol/flashdriver_server_impl.h"
 #include "stp_transport/endpoint/ascii_fields.h"

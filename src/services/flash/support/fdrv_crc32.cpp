@@ -12,7 +12,7 @@ struct Fill {
   uint32_t crc = 0;
 };
 
-Fill lastFill;
+constinit Fill lastFill;
 
 }  // namespace
 

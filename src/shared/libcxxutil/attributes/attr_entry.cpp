@@ -57,7 +57,6 @@ const char** attrStrArray(const AttrEntry* attr, bool copy, int* count) {
   if (texts.empty()) return nullptr;
 
   auto* array = gen_alloc_array<const char*>(texts.size() + 1);
-  std::transform(texts.begin(), texts.end(), array,
-                 [copy](const char* text) { return copy ? gen_strdup(text) : text; });
+  std::ranges::transform(texts, array, [copy](const char* text) { return copy ? gen_strdup(text) : text; });
   return array;
 }

@@ -1,3 +1,4 @@
+// Reading a group's attributes.
 #include <cstdint>
 
 #include "core/memory.h"

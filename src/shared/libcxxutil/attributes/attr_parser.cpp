@@ -41,7 +41,7 @@ const char* AttrFile::Parser::nextOnLine() {
 }
 
 bool AttrFile::Parser::parseStatements() {
-  while (true) {
+  for (;;) {
     const char* token = _reader.next_token_on_line();
     if (!token) {
       _current = _openGroups.back();

@@ -1,4 +1,5 @@
-// A new value is complete before the old one goes, so a setter may be given the attribute's own.
+// Changing a group's attributes. A new value is complete before the old one goes, so a setter may be given
+// the attribute's own.
 #include "libcxxutil/attributes/attr_node.h"
 
 namespace {

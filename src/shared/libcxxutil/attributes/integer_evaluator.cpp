@@ -209,7 +209,7 @@ Evaluation::Result Evaluation::valueOf(std::string_view name) {
   if (*position == '\0') return number;
 
   const std::string_view expression = text.get();
-  if (std::find(_valuesInProgress.begin(), _valuesInProgress.end(), expression) != _valuesInProgress.end()) {
+  if (std::ranges::find(_valuesInProgress, expression) != _valuesInProgress.end()) {
     gen_error("parse error: infinite recursion");
     return std::nullopt;
   }

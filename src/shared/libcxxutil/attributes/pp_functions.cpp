@@ -90,8 +90,7 @@ constexpr Function kFunctions[] = {
 
 uint64_t simple_preprocessor::call_function(const char* name, int count, const char* const* arguments,
                                             bool skip) {
-  const auto* function = std::find_if(std::begin(kFunctions), std::end(kFunctions),
-                                      [name](const Function& entry) { return entry.name == name; });
+  const auto* function = std::ranges::find(kFunctions, std::string_view(name), &Function::name);
   if (function == std::end(kFunctions)) {
     error("unknown function: %s", name);
   } else if (function->orMore && count < function->arguments) {

@@ -81,7 +81,7 @@ bool PathExpansion::expandFirstMacro(std::string& path) {
     const char* macro = _preprocessor.lookup_macro(name.c_str(), false);
     if (!macro) continue;
 
-    if (std::find(_macrosInProgress.begin(), _macrosInProgress.end(), name) != _macrosInProgress.end()) {
+    if (std::ranges::find(_macrosInProgress, name) != _macrosInProgress.end()) {
       fail("macro recursion detected for: \"%s\"", name);
     } else if (_macrosInProgress.size() == kMaxAttrNesting) {
       fail("macros nested too deeply at: \"%s\"", name);

@@ -30,7 +30,7 @@ void simple_pp_reader::report(bool isError, const char* format, va_list args) {
   const GenPtr<char> message(gen_vstrprintf(orEmpty(format), args));
   const auto print = _fatalErrors ? gen_message : isError ? gen_error : gen_warning;
   print(isError ? "%s: error: %s" : "%s: warning: %s", location(), message.get());
-  if (isError && _fatalErrors) gen_exit(1);
+  if (isError && _fatalErrors) gen_exit(kFailureExitCode);
 }
 
 void simple_pp_reader::error(const char* format, ...) {

@@ -11,7 +11,7 @@
 // always follows it. A text argument may be null, and may lie inside the buffer that it is given to.
 class DynString {
  public:
-  DynString() : DynString(8) {}
+  DynString() : DynString(kFirstCapacity) {}
   explicit DynString(int capacity);
   explicit DynString(const char* text);
   DynString(const char* text, int limit);
@@ -82,6 +82,8 @@ class DynString {
   int find(const char* text) const;
 
  private:
+  static constexpr int kFirstCapacity = 8;
+
   void swap(DynString& other);
   void grow(size_t extra);
   void appendBytes(std::string_view bytes);

@@ -57,7 +57,8 @@ char* newBlock(Header header, size_t room) {
 char* newPlain(size_t length) { return newBlock(kSolePlain, UTString::checkedLength(length) + size_t{1}); }
 
 char* newBuilder(size_t length) {
-  const size_t room = 2 * (UTString::checkedLength(length) + size_t{1}) + 7;
+  constexpr size_t kSpareBytes = 7;  // so that a very short string can grow a little, too
+  const size_t room = 2 * (UTString::checkedLength(length) + size_t{1}) + kSpareBytes;
   char* chars = newBlock(kSoleBuilder, room);
   builderOf(chars).end = chars + length;
   builderOf(chars).limit = chars + room;

@@ -7,7 +7,7 @@ namespace {
 
 IdleNotifier& requireNotifier() {
   IdleNotifier* notifier = IdleNotifier::getGlobal();
-  if (!notifier) gen_message_exit(1, "Unable to get IdleNotifier in AlarmHandler.\n");
+  if (!notifier) gen_message_exit(kFailureExitCode, "Unable to get IdleNotifier in AlarmHandler.\n");
   return *notifier;
 }
 

@@ -12,6 +12,10 @@
 #include "libcxxutil/events/system_waits.h"
 #include "libcxxutil/events/timer_queue.h"
 
+using SocketListenerTable = ListenerTable<SocketListener>;
+using ObjectListenerTable = ListenerTable<ObjectListener>;
+using CompletionListenerTable = ListenerTable<CompletionListener>;
+
 class IdleNotifier : public DeleteAble {
  public:
   using MessageDrain = int (*)(void* window);
@@ -105,10 +109,10 @@ class IdleNotifier : public DeleteAble {
   bool markReadySockets();
 
   std::set<Idler*> _idlers;
-  ListenerTable<SocketListener> _sockets;
+  SocketListenerTable _sockets;
   TimerQueue _timers;
-  ListenerTable<ObjectListener> _objects;
-  ListenerTable<CompletionListener> _completions;
+  ObjectListenerTable _objects;
+  CompletionListenerTable _completions;
   std::set<void*> _timerWindows;
   MessageDrain _messageDrain;
   bool _forcePoll = false;

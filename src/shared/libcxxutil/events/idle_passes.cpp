@@ -37,7 +37,7 @@ LogScope tracePass() {
 constexpr uint8_t kAnyReadiness = kSelectRead | kSelectWrite | kSelectError;
 constexpr uint8_t kAsyncSelected = 0x80;
 
-using SocketEntry = ListenerTable<SocketListener>::Entry;
+using SocketEntry = SocketListenerTable::Entry;
 
 uint8_t wantedBy(const SocketListener& listener) {
   uint8_t wanted = 0;
@@ -50,7 +50,7 @@ uint8_t wantedBy(const SocketListener& listener) {
 // Hands each entry that wants something of a socket to `watch`, and marks those without a socket as ready.
 // Returns whether there is work that needs no activity on a socket.
 template <typename Watch>
-bool surveySockets(ListenerTable<SocketListener>& sockets, Watch watch) {
+bool surveySockets(SocketListenerTable& sockets, Watch watch) {
   bool hasWork = false;
   for (SocketEntry& entry : sockets.walk()) {
     const uint8_t wanted = wantedBy(*entry.listener);
@@ -86,10 +86,11 @@ void IdleNotifier::notifyIdle(bool duringWait) {
   const LogScope scope = tracePass<kIdlePass>();
 
   // The snapshot of the usual few idlers needs no allocation.
-  std::array<Idler*, 15> few{};
+  constexpr size_t kFewIdlers = 15;
+  std::array<Idler*, kFewIdlers> few{};
   std::vector<Idler*> many(_idlers.size() > few.size() ? _idlers.size() : 0);
   const std::span snapshot(many.empty() ? few.data() : many.data(), _idlers.size());
-  std::copy(_idlers.begin(), _idlers.end(), snapshot.begin());
+  std::ranges::copy(_idlers, snapshot.begin());
 
   for (Idler* idler : snapshot) {
     if (_idlers.contains(idler) && (!duringWait || idler->runsDuringWaits())) idler->onIdle(this);
@@ -103,10 +104,11 @@ void IdleNotifier::notifyTimers(bool duringWait) {
 
 void IdleNotifier::notifySocketActivity(int32_t timeoutMs, bool dispatch, bool duringWait) {
   const LogScope scope = tracePass<kSocketPass>();
-  const bool objectsApart = gen_switch_value(&FixSocketActivityStarvation);
+  const bool dispatchObjectsSeparately = gen_switch_value(&FixSocketActivityStarvation);
 
   if (dispatch && dispatchSocketActivity()) return;
-  if (dispatch ? objectsApart && dispatchObjectActivity() : hasPendingSocketWork()) timeoutMs = 0;
+  const bool busy = dispatch ? dispatchObjectsSeparately && dispatchObjectActivity() : hasPendingSocketWork();
+  if (busy) timeoutMs = 0;
 
   const int32_t nextTimerMs = msUntilNextTimer(duringWait);
   if (nextTimerMs != kNoTimer) timeoutMs = std::min(timeoutMs, nextTimerMs);
@@ -116,7 +118,7 @@ void IdleNotifier::notifySocketActivity(int32_t timeoutMs, bool dispatch, bool d
   const bool socketsReady = markReadySockets();
   if (!dispatch) return;
   if (signalled || socketsReady) dispatchSocketActivity();
-  if (signalled && objectsApart) dispatchObjectActivity();
+  if (signalled && dispatchObjectsSeparately) dispatchObjectActivity();
 }
 
 void IdleNotifier::makeSocketWindow() {
@@ -130,14 +132,14 @@ void IdleNotifier::makeSocketWindow() {
 bool IdleNotifier::waitForActivity(int32_t timeoutMs) {
   if (!_sockwin) makeSocketWindow();
 
-  std::vector<uintptr_t> toRestore;
+  std::vector<SocketHandle> toRestore;
   const bool hasWork = surveySockets(_sockets, [&](const SocketEntry& entry, uint8_t wanted) {
-    const uintptr_t socket = entry.listener->getSocket();
+    const SocketHandle socket = entry.listener->getSocket();
     if (entry.listener->restoreBlocking()) toRestore.push_back(socket);
     wakeWindowOnActivity(socket, _sockwin, wanted);
   });
   const WaitResult::Cause cause = waitForObjects(hasWork ? 0 : timeoutMs);
-  for (const uintptr_t socket : toRestore) restoreBlockingMode(socket, _sockwin);
+  for (const SocketHandle socket : toRestore) restoreBlockingMode(socket, _sockwin);
 
   if (cause == WaitResult::Cause::Input && _messageDrain) _messageDrain(_sockwin);
   dispatchDdeMessages(_sockwin);
@@ -150,7 +152,7 @@ bool IdleNotifier::waitForActivity(int32_t timeoutMs) {
 
 WaitResult::Cause IdleNotifier::waitForObjects(int32_t timeoutMs) {
   const auto objects = _objects.walk();
-  std::vector<ListenerTable<ObjectListener>::Entry*> entries;
+  std::vector<ObjectListenerTable::Entry*> entries;
   std::vector<void*> handles;
   for (auto& entry : objects) {
     if (!entry.listener->isActive()) continue;

@@ -5,10 +5,9 @@
 #include <cstdint>
 
 #include "libcxxutil/containers/delete_able.h"
+#include "system/platform/socket_layer.h"
 
 class IdleNotifier;
-
-constexpr uintptr_t kNoSocket = UINTPTR_MAX;
 
 class SocketListener {
  public:
@@ -16,7 +15,7 @@ class SocketListener {
 
   // A listener without a socket counts as ready, in every pass, for all that it wants.
   virtual bool isSocket() const { return true; }
-  virtual uintptr_t getSocket() const = 0;
+  virtual SocketHandle getSocket() const = 0;
 
   virtual bool wantsRead() const = 0;
   virtual bool wantsWrite() const = 0;

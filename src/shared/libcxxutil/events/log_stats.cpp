@@ -43,7 +43,7 @@ void LogStats::disableIfBusy() {
   if (_lastMs != 0 && now - _lastMs <= _windowMs) {
     _enabled = false;
     _spamId = ++spamCounter;
-    PELMAR_LogMessageF("LogSpam", "%I64u: %s, logging disabled", _spamId, _name.c_str());
+    pelmar_log_printf("LogSpam", "%I64u: %s, logging disabled", _spamId, _name.c_str());
   }
   _lastMs = now;
   _count = 0;
@@ -53,8 +53,8 @@ void LogStats::enableIfQuiet() {
   const uint64_t now = ut_time_ms();
   if (_lastMs + _windowMs < now && _count < _everyN) {
     _enabled = true;
-    PELMAR_LogMessageF("LogSpam", "%I64u: %s, logging enabled, %I64u calls blocked", _spamId, _name.c_str(),
-                       _blocked);
+    pelmar_log_printf("LogSpam", "%I64u: %s, logging enabled, %I64u calls blocked", _spamId, _name.c_str(),
+                      _blocked);
   } else {
     _lastMs = now;
   }

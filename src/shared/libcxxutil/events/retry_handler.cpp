@@ -22,11 +22,11 @@ int32_t limitInMs(int32_t limit) {
 }
 
 bool contains(const std::vector<RetryCondition*>& conditions, const RetryCondition* condition) {
-  return std::find(conditions.begin(), conditions.end(), condition) != conditions.end();
+  return std::ranges::find(conditions, condition) != conditions.end();
 }
 
 bool refuse(const char* reason) {
-  PELMAR_LogMessage(kRetryChannel, reason);
+  pelmar_log_message(kRetryChannel, reason);
   return false;
 }
 
@@ -98,7 +98,7 @@ void RetryHandler::setTimeToDie(int32_t seconds) {
 
 bool RetryHandler::isTimeToDie() {
   if (!isPastTimeToDie(ut_get_tick_count())) return false;
-  PELMAR_LogMessage(kRetryChannel, "static bool RetryHandler::isTimeToDie(): Time limit expired");
+  pelmar_log_message(kRetryChannel, "static bool RetryHandler::isTimeToDie(): Time limit expired");
   return true;
 }
 

@@ -13,7 +13,7 @@
 #include "core/scoped.h"
 
 // The event-log channel that tells why a wait was given up.
-constexpr const char* kRetryChannel = "retryOp";
+inline constexpr char kRetryChannel[] = "retryOp";
 
 class RetryCondition {
  public:

@@ -44,15 +44,15 @@ void destroySocketWindow(void* window) {
   UnregisterClassA(kWindowClass, GetModuleHandleA(nullptr));
 }
 
-void wakeWindowOnActivity(uintptr_t socket, void* window, uint32_t wanted) {
+void wakeWindowOnActivity(SocketHandle socket, void* window, uint32_t wanted) {
   WSAAsyncSelect(socket, static_cast<HWND>(window), WM_USER, networkEvents(wanted) | FD_CLOSE);
 }
 
-void reportActivityToWindow(uintptr_t socket, void* window, uint32_t wanted) {
+void reportActivityToWindow(SocketHandle socket, void* window, uint32_t wanted) {
   WSAAsyncSelect(socket, static_cast<HWND>(window), WM_APP, networkEvents(wanted));
 }
 
-void restoreBlockingMode(uintptr_t socket, void* window) {
+void restoreBlockingMode(SocketHandle socket, void* window) {
   WSAAsyncSelect(socket, static_cast<HWND>(window), WM_USER, 0);
   u_long nonBlocking = 0;
   ioctlsocket(socket, FIONBIO, &nonBlocking);

@@ -22,7 +22,7 @@ WaitResult waitForInputOrHandles(std::span<void* const> handles, int32_t timeout
 void waitForCompletionRoutine();
 
 struct SocketWatch {
-  uintptr_t socket;
+  SocketHandle socket;
   uint32_t wanted = 0;  // of gen_fdset_flag
   uint32_t ready = 0;
 };

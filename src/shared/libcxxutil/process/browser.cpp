@@ -67,7 +67,7 @@ bool ut_launch_browser(const char* target, char** error) {
 // Both libraries are loaded only here, so that a host which opens nothing is spared them.
 bool ut_shell_open(const char* file) {
   constexpr INT_PTR kLastErrorResult = 32;
-  static constinit bool comStarted = false;
+  static bool comStarted = false;
   if (!std::exchange(comStarted, true)) {
     auto* const initialize = systemFunction<decltype(CoInitializeEx)>("ole32.dll", "CoInitializeEx");
     if (initialize) initialize(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);

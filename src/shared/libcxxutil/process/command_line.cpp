@@ -23,7 +23,7 @@ namespace {
 constexpr size_t kLongestCommandLine = 31999;
 constexpr char kBlanks[] = " \t";
 
-constinit bool quoteAmpersand = true;
+bool quoteAmpersand = true;
 
 UTString inQuotes(const UTString& text) { return "\"" + text + "\""; }
 

@@ -12,7 +12,7 @@ namespace {
 
 constexpr DWORD kPipeBufferBytes = 4096;
 
-constinit uint32_t pipeCounter = 0;
+uint32_t pipeCounter = 0;
 
 }  // namespace
 

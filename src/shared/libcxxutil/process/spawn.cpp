@@ -10,7 +10,7 @@
 
 namespace {
 
-constinit bool hideConsole = false;
+bool hideConsole = false;
 constinit SpawnedProcess lastSpawned;
 
 UTString locateProgram(const char* program) {

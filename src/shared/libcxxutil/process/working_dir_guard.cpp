@@ -1,6 +1,7 @@
 #include "libcxxutil/process/working_dir_guard.h"
 
 #include "core/memory.h"
+#include "system/files/file_mode.h"
 #include "system/files/file_tree.h"
 #include "system/files/full_path.h"
 #include "system/files/viewpath.h"
@@ -12,6 +13,6 @@ WorkingDirGuard::~WorkingDirGuard() { V_chdir(_savedDir.chars()); }
 void WorkingDirGuard::changeTo(const char* dir, bool makeDirs) {
   if (!dir) return;
   const GenPtr<char> path(gen_expand_path(dir));
-  if (makeDirs) gen_mkdir_p(path.get(), 0777);
+  if (makeDirs) gen_mkdir_p(path.get(), kAllPermissions);
   _failed = V_chdir(path.get()) == -1;
 }

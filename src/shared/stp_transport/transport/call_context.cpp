@@ -23,14 +23,14 @@ ContextStack& contexts() { return processWide<ContextStack>(); }
 
 void incrementMessageDepth() {
   if (depthOfMessages < 0) {
-    gen_message_exit(1, "Incrementing with negative message depth! %d", depthOfMessages);
+    gen_message_exit(kFailureExitCode, "Incrementing with negative message depth! %d", depthOfMessages);
   }
   ++depthOfMessages;
 }
 
 void decrementMessageDepth() {
   if (--depthOfMessages < 0) {
-    gen_message_exit(1, "Decrement with negative message depth! %d", depthOfMessages);
+    gen_message_exit(kFailureExitCode, "Decrement with negative message depth! %d", depthOfMessages);
   }
 }
 

@@ -7,9 +7,7 @@
 #include <span>
 #include <string>
 
-#include "libcxxutil/events/listeners.h"
-
-using SocketHandle = uintptr_t;  // or kNoSocket
+#include "system/platform/socket_layer.h"
 
 constexpr int kSocketWouldBlock = 10035;
 

@@ -17,7 +17,7 @@ class STPSocketListener : public SocketListener, Pinned {
   STPTransport* getTransport() const { return _transport.get(); }
 
   bool isSocket() const override { return !_transport->isClosed() && !_transport->isDirect(); }
-  uintptr_t getSocket() const override { return _transport->getFD(); }
+  SocketHandle getSocket() const override { return _transport->getFD(); }
   bool wantsRead() const override { return _transport->wantsRead(); }
   bool wantsWrite() const override { return _transport->wantsWrite(); }
   bool hasPendingWork() const override { return _transport->hasDeliverableInput(); }

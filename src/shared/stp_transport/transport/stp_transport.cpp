@@ -33,7 +33,7 @@ STPTransport::~STPTransport() {
   transports().erase(_id);
   // A direct peer within this library must not go on reading the buffer that is about to be freed.
   for (const auto& [id, other] : transports()) {
-    if (other->_peer.length == &_output.length) other->close();
+    if (other->_direct.peerWriteLength == &_output.length) other->close();
   }
   if (!anyExists()) clearCallContexts();
 }
@@ -46,7 +46,7 @@ SocketHandle STPTransport::getFD() const {
 }
 
 bool STPTransport::wantsRead() const {
-  if (isDirect()) return *_peer.length != 0;
+  if (isDirect()) return *_direct.peerWriteLength != 0;
   return _forwarding_blocked_by_set.empty() && !isClosed();
 }
 
@@ -71,7 +71,7 @@ void STPTransport::closeWithError(STPCode code, const char* message) {
 
 void STPTransport::resetConnection() {
   _connected = false;
-  _peer = {};
+  _direct = {};
   _socket = kNoSocket;
   _peerAddress.clear();
   _peerHostAddress.clear();
@@ -84,10 +84,11 @@ void STPTransport::resetConnection() {
   _awaitedTags.clear();
 }
 
-bool STPTransport::setDirectConnection(int32_t* peerOffset, int32_t* peerLength, int32_t* /*peerCapacity*/,
-                                       char** peerData, DirectNotifyFunction notify, int32_t notifyArg) {
-  if (!peerOffset || !peerLength || !peerData) return false;
-  _peer = {peerOffset, peerLength, peerData, notify, notifyArg};
+bool STPTransport::setDirectConnection(int32_t* peerWriteOffset, int32_t* peerWriteLength,
+                                       int32_t* /*peerWriteCapacity*/, char** peerWriteData,
+                                       DirectNotifyFunction notify, int32_t notifyArg) {
+  if (!peerWriteOffset || !peerWriteLength || !peerWriteData) return false;
+  _direct = {peerWriteOffset, peerWriteLength, peerWriteData, notify, notifyArg};
   _connected = true;
   return true;
 }

@@ -67,7 +67,7 @@ class STPTransport : public RefCounted {
   bool isConnected() const { return _connected; }
   bool isListening() const { return _listening; }
   bool isClosed() const { return !_connected && !_listening; }
-  bool isDirect() const { return _peer.length != nullptr; }
+  bool isDirect() const { return _direct.peerWriteLength != nullptr; }
 
   // The connected socket, else the listen socket, else kNoSocket.
   SocketHandle getFD() const;
@@ -90,8 +90,8 @@ class STPTransport : public RefCounted {
 
   // Connects to the peer whose write buffer has these fields. They must stay valid until close().
   // `notify` may be null, and the capacity is never read. False when another address is null.
-  bool setDirectConnection(int32_t* peerOffset, int32_t* peerLength, int32_t* peerCapacity, char** peerData,
-                           DirectNotifyFunction notify, int32_t notifyArg);
+  bool setDirectConnection(int32_t* peerWriteOffset, int32_t* peerWriteLength, int32_t* peerWriteCapacity,
+                           char** peerWriteData, DirectNotifyFunction notify, int32_t notifyArg);
 
   // What the peer passes to its own setDirectConnection.
   void getOutputBufferFields(int32_t** offset, int32_t** length, int32_t** capacity, char*** data);
@@ -205,10 +205,10 @@ class STPTransport : public RefCounted {
   void setForwardingResolver(ForwardingResolver* resolver) { _forwardingResolver = resolver; }
 
  private:
-  struct DirectPeer {
-    int32_t* offset = nullptr;
-    int32_t* length = nullptr;
-    char** data = nullptr;
+  struct DirectConnection {
+    int32_t* peerWriteOffset = nullptr;
+    int32_t* peerWriteLength = nullptr;
+    char** peerWriteData = nullptr;
     DirectNotifyFunction notify = nullptr;
     int32_t notifyArg = 0;
   };
@@ -281,7 +281,7 @@ class STPTransport : public RefCounted {
   STPStatus _status;
 
   bool _connected = false;
-  DirectPeer _peer;
+  DirectConnection _direct;
   SocketHandle _socket = kNoSocket;
   bool _closeWithoutShutdown = false;
   bool _listening = false;

@@ -79,16 +79,16 @@ void STPTransport::handleRead(STPStatus* status) {
 }
 
 bool STPTransport::receiveFromPeer() {
-  const int32_t length = *_peer.length;
+  const int32_t length = *_direct.peerWriteLength;
   if (length == 0) return true;
-  const int32_t offset = *_peer.offset;
-  const char* data = *_peer.data;
+  const int32_t offset = *_direct.peerWriteOffset;
+  const char* data = *_direct.peerWriteData;
   if (length < 0 || offset < 0 || !data ||
       !_input.append({data + offset, static_cast<size_t>(length)}, length)) {
     rejectInput();
     return false;
   }
-  *_peer.offset = *_peer.length = 0;
+  *_direct.peerWriteOffset = *_direct.peerWriteLength = 0;
   _stalled = false;
   return true;
 }

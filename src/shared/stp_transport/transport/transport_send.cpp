@@ -61,8 +61,8 @@ int32_t STPTransport::enqueueMessage(STPMessage& message) {
 }
 
 bool STPTransport::notifyPeer() const {
-  if (!_peer.notify) return false;
-  _peer.notify(_peer.notifyArg);
+  if (!_direct.notify) return false;
+  _direct.notify(_direct.notifyArg);
   return true;
 }
 
@@ -109,8 +109,11 @@ std::unique_ptr<STPMessage> STPTransport::awaitResponse(int32_t tag, RetryHandle
   if (!reply) {
     const ExclusiveWaitScope exclusive(currentContext().flags & STP_FLAG_EXCLUSIVE_WAIT);
     _awaitedTags.push_back(tag);
-    waitUntil(
-        retry, [&] { return (reply = takeReply(tag)) || isClosed(); }, condition);
+    const auto isDone = [&] {
+      reply = takeReply(tag);
+      return reply || isClosed();
+    };
+    waitUntil(retry, isDone, condition);
     std::erase(_awaitedTags, tag);
   }
   if (!reply && _status.ok()) {

@@ -1,3 +1,4 @@
+// Reading an ASCII body. The text always ends in a NUL, and nothing here steps over one.
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -10,7 +11,6 @@
 #include "text/hex.h"
 #include "text/numbers.h"
 
-// The text always ends in a NUL, and nothing here steps over one.
 namespace {
 
 constexpr std::string_view kNoText = "";
@@ -123,7 +123,7 @@ const char* STPMessage::skipValue(const char* position) const {
 
 // Moves the cursor to the field's value, and leaves the scan position alone.
 STPMessage::FoundValue STPMessage::seekValue(std::string_view name) {
-  const char* field = skipSpaces(at(_ascii.scan));
+  const char* field = skipSpaces(at(_level.asciiScan));
   // Whoever read the field before may have left the cursor on the blank behind its value.
   bool inOrder = skipSpaces(cursorPosition()) == field;
   if (!inOrder) setCursor(field);
@@ -131,7 +131,7 @@ STPMessage::FoundValue STPMessage::seekValue(std::string_view name) {
     field = skipValue(valueOfField(field));
     inOrder = false;
   }
-  _ascii.reach = std::max(_ascii.reach, offsetOf(field));
+  _level.reach = std::max(_level.reach, offsetOf(field));
   if (endsLevel(*field)) return {};
 
   setCursor(nextToken(field + name.size()));
@@ -198,7 +198,7 @@ std::string_view STPMessage::peekWord() {
 
 std::string_view STPMessage::getWord() {
   const std::string_view word = peekWord();
-  setCursor(at(_ascii.scan));
+  setCursor(at(_level.asciiScan));
   return word;
 }
 
@@ -219,31 +219,31 @@ std::string_view STPMessage::getNamedQuotedRaw(std::string_view name) {
 void STPMessage::enterLevel(const char* opening, char bracket) {
   const char* inside = opening && *opening == bracket ? opening + 1 : endOfText();
   setCursor(inside);
-  _ascii = {.scan = offsetOf(inside), .reach = offsetOf(inside)};
+  _level = {.asciiScan = offsetOf(inside), .reach = offsetOf(inside)};
 }
 
 void STPMessage::leaveLevel(const char* closing, const AsciiLevel& saved) {
   setCursor(*closing ? closing + 1 : endOfText());
-  _ascii = saved;
+  _level = saved;
 }
 
 void STPMessage::enterStructHere() { enterLevel(skipSpaces(cursorPosition()), '{'); }
 
 void STPMessage::enterStruct(AsciiLevel* saved) {
-  *saved = _ascii;
+  *saved = _level;
   enterStructHere();
 }
 
 void STPMessage::enterNamedStruct(AsciiLevel* saved, std::string_view name) {
   const char* value = findField(name);
-  *saved = _ascii;
+  *saved = _level;
   enterLevel(value, '{');
 }
 
 void STPMessage::leaveStruct(const AsciiLevel& saved) {
   // What a search has passed is left behind too. Otherwise an array of damaged structs could send each of
   // its searches through the whole text.
-  const char* p = skipSpaces(at(std::max({_buffer.readOffset(), _ascii.scan, _ascii.reach})));
+  const char* p = skipSpaces(at(std::max({_buffer.readOffset(), _level.asciiScan, _level.reach})));
   while (*p && *p != '}') p = skipValue(valueOfField(p));
   leaveLevel(p, saved);
 }
@@ -262,13 +262,13 @@ int32_t STPMessage::enterArrayAt(const char* value) {
 }
 
 int32_t STPMessage::enterArray(AsciiLevel* saved) {
-  *saved = _ascii;
+  *saved = _level;
   return enterArrayAt(skipSpaces(cursorPosition()));
 }
 
 int32_t STPMessage::enterNamedArray(AsciiLevel* saved, std::string_view name) {
   const char* value = findField(name);
-  *saved = _ascii;
+  *saved = _level;
   return enterArrayAt(value);
 }
 
@@ -281,14 +281,14 @@ void STPMessage::leaveArray(const AsciiLevel& saved) {
 bool STPMessage::hasElement() const { return !endsLevel(*skipSpaces(cursorPosition())); }
 
 const char* STPMessage::nextField(const char** name) {
-  const char* field = skipSpaces(at(_ascii.scan));
+  const char* field = skipSpaces(at(_level.asciiScan));
   *name = endsLevel(*field) ? nullptr : field;
   if (*name) setScan(valueOfField(field));
   return nextValue();
 }
 
 const char* STPMessage::nextValue() {
-  const char* value = skipSpaces(at(_ascii.scan));
+  const char* value = skipSpaces(at(_level.asciiScan));
   setCursor(value);
   if (endsLevel(*value)) return nullptr;
   setScan(skipValue(value));

@@ -1,3 +1,4 @@
+// Writing an ASCII body.
 #include <algorithm>
 
 #include "stp_transport/wire/hex_number.h"

@@ -5,10 +5,10 @@
 #include "core/messages.h"
 #include "system/switches/gen_switch.h"
 
-namespace {
-
 // Marks each field that was found, so that the next search for its id finds the next one.
 DEFINE_GSWITCH(FixOutOfOrderSTPTagFinding, true);
+
+namespace {
 
 // The low byte of a tag word is one of these kinds plus the size.
 constexpr uint32_t kString = 0x10;

@@ -19,7 +19,7 @@ STPMessage::STPMessage(MarshalBuffer buffer, int32_t headerBytes) : _buffer(std:
   _header.headerBytes = headerBytes;
   _buffer.setReadOffset(headerBytes);
   _window = {.binNext = headerBytes, .binEnd = std::max(headerBytes, _buffer.size())};
-  _ascii = {.scan = headerBytes, .reach = headerBytes};
+  _level = {.asciiScan = headerBytes, .reach = headerBytes};
 }
 
 STPMessage::STPMessage(int32_t srcRN, int32_t dstRN, int32_t type, int32_t id, int32_t replyTo, int32_t flags,

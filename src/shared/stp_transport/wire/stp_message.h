@@ -17,8 +17,8 @@ class STPMessage {
  public:
   // What an ASCII reader keeps of the enclosing level while it is inside a struct or an array.
   struct AsciiLevel {
-    int32_t scan = 0;   // where the next search for a field begins
-    int32_t reach = 0;  // how far the searches have come
+    int32_t asciiScan = 0;  // where the next search for a field begins
+    int32_t reach = 0;      // how far the searches have come
   };
 
   // The part of a binary body that is being read.
@@ -152,7 +152,7 @@ class STPMessage {
   int32_t offsetOf(const char* position) const { return static_cast<int32_t>(position - _buffer.data()); }
   const char* endOfText() const { return at(_buffer.size()); }
   void setCursor(const char* position) { _buffer.setReadOffset(offsetOf(position)); }
-  void setScan(const char* position) { _ascii.scan = offsetOf(position); }
+  void setScan(const char* position) { _level.asciiScan = offsetOf(position); }
   FoundValue seekValue(std::string_view name);
   void enterLevel(const char* opening, char bracket);
   int32_t enterArrayAt(const char* value);
@@ -162,7 +162,7 @@ class STPMessage {
   STPPacketHeader _header{};
   bool _delayed = false;
   BinaryWindow _window;
-  AsciiLevel _ascii;
+  AsciiLevel _level;
 };
 
 // Reads inside the struct at the cursor, or inside a field, until the scope ends.

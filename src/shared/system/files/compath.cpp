@@ -32,7 +32,7 @@ char* rewrite(char* path, const Components& components) {
     if (!text.empty() && text.back() != '/') text += '/';
     text += component;
   }
-  return strcpy(path, text.empty() ? "." : text.c_str());
+  return std::strcpy(path, text.empty() ? "." : text.c_str());
 }
 
 }  // namespace
@@ -59,7 +59,8 @@ char* V_compath(char* path) {
 char* V2_compath(char* path) {
   if (!path) return path;
   if (*path != '/') {
-    gen_perror_exit(1, "INTERNAL ERROR: libvp: chdir: compath2: (1) [%s] not absolute path", path);
+    gen_perror_exit(kFailureExitCode, "INTERNAL ERROR: libvp: chdir: compath2: (1) [%s] not absolute path",
+                    path);
   }
   const Components components = split(path);
   if (components.size() > kMaxComponents) {

@@ -30,8 +30,6 @@
 
 namespace {
 
-constexpr int kNewFileMode = 0666;
-
 // The volume and the file's number on it.
 std::optional<std::tuple<DWORD, DWORD, DWORD>> identityOf(const char* path) {
   constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
@@ -61,10 +59,10 @@ int copyContents(const char* from, const char* to, IfUnwritable ifUnwritable) {
   if (!source) return failWithErrnoOr(ENOENT);
   if (isOntoItself(from, to)) return 0;
 
-  ScopedDescriptor target(V_creat(to, kNewFileMode));
+  ScopedDescriptor target(V_creat(to, kEveryoneReadsAndWrites));
   if (!target && ifUnwritable == IfUnwritable::Replace) {
     gen_remove_file(to);
-    target.reset(V_creat(to, kNewFileMode));
+    target.reset(V_creat(to, kEveryoneReadsAndWrites));
   }
   if (!target) return failWithErrnoOr(EPERM);
 
@@ -90,13 +88,13 @@ bool bothExist(const char* a, const char* b) {
 // The old target is only set aside until the new one is in place.
 int renameOverExisting(const char* from, const char* to) {
   const GenPtr<char> aside(gen_tempname_near(to, "old"));
-  if (!aside || rename(to, aside.get()) != 0) return -1;
-  if (rename(from, to) == 0) {
+  if (!aside || std::rename(to, aside.get()) != 0) return -1;
+  if (std::rename(from, to) == 0) {
     gen_remove_file(aside.get());
     return 0;
   }
   const KeepErrors keep;
-  rename(aside.get(), to);
+  std::rename(aside.get(), to);
   return -1;
 }
 
@@ -133,7 +131,7 @@ int gen_copy_file_replace(const char* from, const char* to) {
 
 int gen_rename(const char* from, const char* to) {
   if (gen_path_type(to) != 0 || gen_path_type(from) != 0) return -1;
-  if (rename(from, to) == 0) return 0;
+  if (std::rename(from, to) == 0) return 0;
   return bothExist(from, to) ? renameOverExisting(from, to) : -1;
 }
 
@@ -175,6 +173,6 @@ int gen_files_differ(const char* a, const char* b) {
     const int64_t count = readFully(fileA.get(), blockA, sizeof blockA);
     if (count == 0) return 0;
     if (count < 0 || readFully(fileB.get(), blockB, count) != count) return -1;
-    if (memcmp(blockA, blockB, count) != 0) return 1;
+    if (std::memcmp(blockA, blockB, count) != 0) return 1;
   }
 }

@@ -8,12 +8,11 @@
 
 namespace {
 
-constexpr int kPermissionBits = 0777;
 constexpr int kAssumedMode = 0664;
 
 int permissionsOf(const char* path) {
   gen_stat_record record;
-  return gen_stat(path, &record) == 0 ? static_cast<int>(record.mode & kPermissionBits) : 0;
+  return gen_stat(path, &record) == 0 ? static_cast<int>(record.mode & kAllPermissions) : 0;
 }
 
 int changeMode(const char* path, int mode, int removed, int added) {

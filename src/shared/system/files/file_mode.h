@@ -2,6 +2,11 @@
 // Each function returns the permissions from before the change, or 0 when it cannot read them.
 #pragma once
 
+constexpr int kAllPermissions = 0777;
+constexpr int kEveryoneReadsAndWrites = 0666;
+constexpr int kOwnerReadsAndWrites = 0600;
+constexpr int kUserDirectoryMode = 0755;
+
 // A `*mode` of 0 is replaced by the file's permissions, or by 0664 when they cannot be read.
 int gen_get_mode(const char* path, int* mode);
 

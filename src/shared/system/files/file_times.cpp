@@ -35,7 +35,7 @@ int gen_copy_times(const char* from, const char* to) {
 
 int gen_touch(const char* path) {
   // Asking to read and write has a file below copied up in either mode, rather than hidden.
-  if (ScopedDescriptor(V_open(path, O_RDWR | O_CREAT | O_EXCL, 0666))) return 0;
+  if (ScopedDescriptor(V_open(path, O_RDWR | O_CREAT | O_EXCL, kEveryoneReadsAndWrites))) return 0;
   if (errno != EEXIST) return -1;
 
   errno = 0;

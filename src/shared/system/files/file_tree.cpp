@@ -22,7 +22,7 @@ constexpr size_t kMaxPathLength = 4096;
 
 // The parent that has to be made first, or null.
 GenPtr<char> missingParent(const char* path) {
-  if (!path || strlen(path) > kMaxPathLength) return nullptr;
+  if (!path || std::strlen(path) > kMaxPathLength) return nullptr;
   GenPtr<char> parent(gen_path_dirname(path));
   if (gen_streq(parent.get(), path) || isDirectory(parent.get())) return nullptr;
   return parent;

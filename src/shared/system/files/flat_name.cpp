@@ -18,10 +18,10 @@ char* gen_path_flat_name(const char* path, int length, bool hashTail) {
   constexpr int kHashAndNulBytes = 9;
   if (!path || length <= kHashAndNulBytes) return nullptr;
 
-  const size_t pathLength = strlen(path);
+  const size_t pathLength = std::strlen(path);
   const char* tail = path + pathLength - std::min<size_t>(pathLength, length - kHashAndNulBytes);
   char* name = gen_strprintf("%08x%s", gen_string_hash(hashTail ? tail : path), tail);
   const auto isReserved = [](char c) { return gen_is_dirsep(c) || c == ':'; };
-  std::replace_if(name, name + strlen(name), isReserved, '@');
+  std::replace_if(name, name + std::strlen(name), isReserved, '@');
   return name;
 }

@@ -34,10 +34,10 @@ char* canonicalCopy(const char* path) { return gen_path_canon(gen_strdup(path));
 const char* gen_getcwd() {
   if (*cachedCwd || getcwd(cachedCwd, kMaxCwdLength)) return cachedCwd;
   const char* substitute = gen_appdata_dir();
-  if (!substitute || strlen(substitute) > kMaxCwdLength) {
-    gen_message_exit(1, "Could not get current working directory.");
+  if (!substitute || std::strlen(substitute) > kMaxCwdLength) {
+    gen_message_exit(kFailureExitCode, "Could not get current working directory.");
   }
-  return strcpy(cachedCwd, substitute);
+  return std::strcpy(cachedCwd, substitute);
 }
 
 void gen_reset_cwd() { *cachedCwd = '\0'; }

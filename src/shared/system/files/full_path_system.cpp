@@ -1,3 +1,4 @@
+// The functions of full_path.h that ask Windows for the full form of a path.
 #include <windows.h>
 
 #include <string>

@@ -85,7 +85,7 @@ GenPtr<char> lockPathOf(const char* name) {
 
 // Nothing for a file that is missing, or that its owner holds open.
 std::optional<LockOwner> readOwner(const char* path) {
-  const ScopedDescriptor file(V_open(path, O_RDONLY | kOpenBinary, 0660));
+  const ScopedDescriptor file(V_open(path, O_RDONLY | kOpenBinary));
   if (!file) return std::nullopt;
 
   LockHeader header;

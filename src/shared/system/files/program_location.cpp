@@ -23,6 +23,7 @@ char* programPath = nullptr;
 char* programDir = nullptr;
 bool warnedOfNoDir = false;
 
+// Takes the new text over, and gives it back when it names a program.
 GenPtr<char> ifProgram(char* path) {
   GenPtr<char> owner(path);
   return gen_executable_exists(path) == 1 ? std::move(owner) : nullptr;
@@ -30,7 +31,7 @@ GenPtr<char> ifProgram(char* path) {
 
 GenPtr<char> searchAlongPath(const char* name) {
   for (const char* list = gen_getenv_opt("PATH"); list;) {
-    const size_t length = strcspn(list, ";");
+    const size_t length = std::strcspn(list, ";");
     const std::string dir(list, length);
     if (GenPtr<char> found = ifProgram(gen_path_join(dir.c_str(), name))) return found;
     list = list[length] ? list + length + 1 : nullptr;
@@ -38,9 +39,9 @@ GenPtr<char> searchAlongPath(const char* name) {
   return nullptr;
 }
 
-bool keptAnswer(std::optional<bool>& answer) {
-  if (!answer) answer = gen_in_build_tree_at(gen_getprogdir());
-  return *answer;
+bool progdirIsInBuildTree(std::optional<bool>& cache) {
+  if (!cache) cache = gen_in_build_tree_at(gen_getprogdir());
+  return *cache;
 }
 
 }  // namespace
@@ -96,19 +97,19 @@ bool gen_in_build_tree_at(const char* dir) {
 }
 
 bool gen_in_build_tree() {
-  static std::optional<bool> answer;
-  return keptAnswer(answer);
+  static std::optional<bool> cache;
+  return progdirIsInBuildTree(cache);
 }
 
 bool gen_progdir_in_build_tree() {
-  static std::optional<bool> answer;
-  return keptAnswer(answer);
+  static std::optional<bool> cache;
+  return progdirIsInBuildTree(cache);
 }
 
 const char* gen_path_list_next(const char* list, char* element, size_t maxLength) {
   if (!list) return nullptr;
-  list += strspn(list, ";");
-  const size_t length = strcspn(list, ";");
+  list += std::strspn(list, ";");
+  const size_t length = std::strcspn(list, ";");
   const size_t copied = std::min(length, maxLength);
   *std::copy_n(list, copied, element) = '\0';
   return copied > 0 ? list + length : nullptr;

@@ -100,9 +100,9 @@ void gen_make_response_file(char** argv, size_t limit) {
   if (count == 0 || length < limit) return;
 
   const GenPtr<char> path(gen_tempname_simple(nullptr, {}, "tmp"));
-  if (!path) gen_message_exit(1, "Can't even make a name for @@file\n");
+  if (!path) gen_message_exit(kFailureExitCode, "Can't even make a name for @@file\n");
   if (!writeResponseFile(path.get(), {argv, count})) {
-    gen_message_exit(1, "Can't open %s for writing\n", path.get());
+    gen_message_exit(kFailureExitCode, "Can't open %s for writing\n", path.get());
   }
   argv[0] = gen_strcat2(kPrefix, path.get());
   argv[1] = nullptr;

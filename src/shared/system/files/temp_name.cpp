@@ -10,6 +10,7 @@
 
 #include "core/format.h"
 #include "core/memory.h"
+#include "system/files/file_mode.h"
 #include "system/files/viewpath.h"
 #include "system/platform/environment.h"
 #include "system/platform/process.h"
@@ -81,8 +82,8 @@ class Stems {
 };
 
 bool store(const char* name, std::span<char> out) {
-  if (strlen(name) >= out.size()) return false;
-  strcpy(out.data(), name);
+  if (std::strlen(name) >= out.size()) return false;
+  std::strcpy(out.data(), name);
   return true;
 }
 
@@ -166,9 +167,9 @@ int gen_mkstemp(char* pattern) {
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     std::string name = pattern;
     if (!_mktemp(name.data())) return -1;
-    const int descriptor = gen_open(name.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+    const int descriptor = gen_open(name.c_str(), O_RDWR | O_CREAT | O_EXCL, kOwnerReadsAndWrites);
     if (descriptor < 0) continue;
-    strcpy(pattern, name.c_str());
+    std::strcpy(pattern, name.c_str());
     return descriptor;
   }
   return -1;

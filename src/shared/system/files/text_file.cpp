@@ -43,15 +43,15 @@ Contents readWholeFile(const char* path, int openFlags) {
 
 char* readOrExit(const char* path, int openFlags) {
   Contents contents = readWholeFile(path, openFlags);
-  if (contents.size == 0) gen_message_exit(1, "Cannot open file '%s'\n", path);
+  if (contents.size == 0) gen_message_exit(kFailureExitCode, "Cannot open file '%s'\n", path);
   return contents.bytes.release();
 }
 
 int copyToStream(const char* path, const char* mode, FILE* stream) {
   const ScopedStream file(V_fopen(path, mode));
   if (!file) return -1;
-  const bool copied = gen_copy_stream(file.get(), stream, -1) == 0 && !ferror(file.get());
-  return fflush(stream) == 0 && copied ? 0 : -1;
+  const bool copied = gen_copy_stream(file.get(), stream, -1) == 0 && !std::ferror(file.get());
+  return std::fflush(stream) == 0 && copied ? 0 : -1;
 }
 
 bool isSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
@@ -64,7 +64,7 @@ int gen_count_lines(const char* path) {
   int lines = 0;
   char last = '\n';
   char block[kFileBlockBytes];
-  while (const size_t count = fread(block, 1, sizeof block, file.get())) {
+  while (const size_t count = std::fread(block, 1, sizeof block, file.get())) {
     lines += static_cast<int>(std::count(block, block + count, '\n'));
     last = block[count - 1];
   }
@@ -130,7 +130,7 @@ int gen_file_appendf(const char* path, const char* format, ...) {
   if (!file) return -1;
   va_list args;
   va_start(args, format);
-  const bool written = vfprintf(file.get(), format, args) >= 0;
+  const bool written = std::vfprintf(file.get(), format, args) >= 0;
   va_end(args);
   return gen_fclose(file.release()) == 0 && written ? 0 : -1;
 }

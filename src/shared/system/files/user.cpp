@@ -6,6 +6,7 @@
 #include <shlobj.h>
 
 #include "core/memory.h"
+#include "system/files/file_mode.h"
 #include "system/files/file_tree.h"
 #include "system/files/file_type.h"
 #include "system/files/program_location.h"
@@ -17,7 +18,7 @@
 
 namespace {
 
-constexpr const char* kShell = "SHELL32";
+constexpr char kShell[] = "SHELL32";
 
 // The ways to find the application-data directory give a new text, or null.
 
@@ -56,12 +57,12 @@ char* fromShellFolderLocation() {
 char* fromProfileVariable() { return directoryInVariable("USERPROFILE"); }
 
 char* madeBesideProgram() {
-  constexpr int kMode = 0755;
   if (!gen_getprogdir()) return nullptr;
   const GenPtr<char> users(gen_path_resolve(gen_getprogdir(), "..\\Users"));
   const GenPtr<char> name(gen_username());
   GenPtr<char> dir(gen_path_join(users.get(), name ? name.get() : "default"));
-  return gen_mkdir(users.get(), kMode) == 0 && gen_mkdir(dir.get(), kMode) == 0 ? dir.release() : nullptr;
+  if (gen_mkdir(users.get(), kUserDirectoryMode) != 0) return nullptr;
+  return gen_mkdir(dir.get(), kUserDirectoryMode) == 0 ? dir.release() : nullptr;
 }
 
 }  // namespace

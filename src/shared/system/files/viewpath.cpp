@@ -8,6 +8,7 @@
 
 #include "core/exit.h"
 #include "core/keep_errors.h"
+#include "system/files/file_mode.h"
 #include "system/files/file_tree.h"
 #include "system/files/file_type.h"
 #include "system/files/full_path.h"
@@ -22,9 +23,7 @@
 
 namespace {
 
-constexpr int kOwnerReadWrite = 0600;
 constexpr int kEveryoneWrites = 0222;
-constexpr int kAllPermissions = 0777;
 constexpr int kMaxStepsAboveSourceRoot = 3;
 
 bool failedAsMissing() { return errno == ENOENT || errno == ENOTDIR; }
@@ -195,7 +194,7 @@ FILE* V_freopen(const char* path, const char* mode, FILE* stream) {
 int V_creat(const char* path, int mode) {
   const GenPtr<char> top = expandTopNode(path);
   if (V_is_active()) mirrorParent(top.get());
-  return V_plain_creat(top.get(), mode & kOwnerReadWrite);
+  return V_plain_creat(top.get(), mode & kOwnerReadsAndWrites);
 }
 
 int V_stat(const char* path, gen_stat_record* record) { return statInAnyNode(path, record, V_plain_stat); }
@@ -245,6 +244,6 @@ FILE* gen_open_or_die(const char* path, const char* label, const char* mode) {
     return stream;
   }
   const char* direction = letters.find_first_of("wa") < letters.find('r') ? "output" : "input";
-  if (label) gen_perror_exit(1, "Unable to open %s '%s' for %s", label, path, direction);
-  gen_perror_exit(1, "Unable to open %s for %s", path, direction);
+  if (label) gen_perror_exit(kFailureExitCode, "Unable to open %s '%s' for %s", label, path, direction);
+  gen_perror_exit(kFailureExitCode, "Unable to open %s for %s", path, direction);
 }

@@ -155,7 +155,7 @@ int gen_getviewpathnodes(int* count, ...) {
 char* V_node_form(const char* path, char* buffer) {
   if (!path || !buffer) return nullptr;
   const GenPtr<char> form(V_is_active() ? gen_strdup(path) : gen_fullpath(path));
-  return strlen(form.get()) < kNodeFormBytes ? strcpy(buffer, form.get()) : nullptr;
+  return std::strlen(form.get()) < kNodeFormBytes ? std::strcpy(buffer, form.get()) : nullptr;
 }
 
 void V_record_cwd(const char* dir) {

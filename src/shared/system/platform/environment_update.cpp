@@ -1,3 +1,4 @@
+// Changing the environment, which takes a call that only Windows has.
 #include <cstdlib>
 #include <cstring>
 #include <string>

@@ -17,11 +17,11 @@ const char* gen_short_hostname() {
 const char* gen_hostname(bool useCache) {
   static char name[1024];
   if (useCache && *name) return name;
-  strcpy(name, gen_short_hostname());
-  if (strchr(name, '.')) return name;
+  std::strcpy(name, gen_short_hostname());
+  if (std::strchr(name, '.')) return name;
 
   const SocketLayer sockets(SocketLayer::Version::V1_1);
   const hostent* host = gethostbyname(name);
-  if (host && host->h_name && strlen(host->h_name) < sizeof name) strcpy(name, host->h_name);
+  if (host && host->h_name && std::strlen(host->h_name) < sizeof name) std::strcpy(name, host->h_name);
   return name;
 }

@@ -37,7 +37,7 @@ HMODULE findOwnModule() {
     return nullptr;
   }
   const std::span listed(modules, std::min(bytesNeeded / sizeof(HMODULE), kMaxModules));
-  const auto own = std::find_if(listed.begin(), listed.end(), holdsThisCode);
+  const auto own = std::ranges::find_if(listed, holdsThisCode);
   if (own != listed.end()) return *own;
   if (listed.size() == kMaxModules) gen_error("Number of modules larger than expected.\n");
   return nullptr;

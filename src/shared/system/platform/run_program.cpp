@@ -47,8 +47,8 @@ int gen_spawn(const char* commandLine, const char* letters) {
   startup.hStdOutput = standardHandle(STD_OUTPUT_HANDLE);
   startup.hStdError = standardHandle(STD_ERROR_HANDLE);
 
-  fflush(stdout);
-  fflush(stderr);
+  std::fflush(stdout);
+  std::fflush(stderr);
   std::string writableLine = commandLine;
   PROCESS_INFORMATION child;
   if (!CreateProcessA(nullptr, writableLine.data(), nullptr, nullptr, TRUE,
@@ -86,7 +86,7 @@ int gen_execvp_quoted(const char* program, const char* const* argv) {
 
 void gen_set_cpu_time_limit(int seconds) {
   constexpr int64_t kIntervalsPerSecond = 10'000'000;
-  constexpr const char* kKernel = "KERNEL32";
+  constexpr char kKernel[] = "KERNEL32";
   const auto create = systemFunction<decltype(CreateJobObjectA)>(kKernel, "CreateJobObjectA");
   const auto assign = systemFunction<decltype(AssignProcessToJobObject)>(kKernel, "AssignProcessToJobObject");
   const auto query =
@@ -97,16 +97,17 @@ void gen_set_cpu_time_limit(int seconds) {
   // The handle stays open, so that a later call finds the same job by its name.
   const std::string name = "QEL_SET_CPU_TIME_LIMIT_" + std::to_string(GetCurrentProcessId());
   const HANDLE job = create(nullptr, name.c_str());
-  if (!job) gen_message_exit(1, "could not create a job object");
-  if (!assign(job, GetCurrentProcess())) gen_message_exit(1, "could not assign process to a job object");
+  if (!job) gen_message_exit(kFailureExitCode, "could not create a job object");
+  if (!assign(job, GetCurrentProcess()))
+    gen_message_exit(kFailureExitCode, "could not assign process to a job object");
 
   JOBOBJECT_BASIC_LIMIT_INFORMATION limits{};
   if (!query(job, JobObjectBasicLimitInformation, &limits, sizeof limits, nullptr)) {
-    gen_message_exit(1, "could not query information of job object: %d", GetLastError());
+    gen_message_exit(kFailureExitCode, "could not query information of job object: %d", GetLastError());
   }
   limits.PerProcessUserTimeLimit.QuadPart = seconds * kIntervalsPerSecond;
   limits.LimitFlags |= JOB_OBJECT_LIMIT_PROCESS_TIME;
   if (!set(job, JobObjectBasicLimitInformation, &limits, sizeof limits)) {
-    gen_message_exit(1, "could not set information of job object: %d", GetLastError());
+    gen_message_exit(kFailureExitCode, "could not set information of job object: %d", GetLastError());
   }
 }

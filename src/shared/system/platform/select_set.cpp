@@ -24,12 +24,12 @@ fd_set* asWinsockSet(const gen_fdset::Array& array) {
   return socketsOf(array).empty() ? nullptr : reinterpret_cast<fd_set*>(array.slots.get());
 }
 
-void append(gen_fdset::Array& array, uintptr_t socket) {
+void append(gen_fdset::Array& array, SocketHandle socket) {
   const size_t count = socketsOf(array).size();
   if (count == array.capacity) {
     array.capacity = std::max(2 * array.capacity, kFirstCapacity);
     void* grown = gen_realloc_array(array.slots.release(), array.capacity + 1, sizeof(uintptr_t));
-    if (!grown) gen_message_exit(1, "could not allocate memory!");
+    if (!grown) gen_message_exit(kFailureExitCode, "could not allocate memory!");
     array.slots.reset(static_cast<uintptr_t*>(grown));
   }
   array.slots[0] = count + 1;
@@ -52,7 +52,7 @@ void gen_fdset_clear(gen_fdset* set) {
   set->ready.clear();
 }
 
-void gen_fdset_add(uintptr_t socket, gen_fdset* set, uint32_t flags) {
+void gen_fdset_add(SocketHandle socket, gen_fdset* set, uint32_t flags) {
   set->nfds = std::max(set->nfds, static_cast<int>(socket + 1));
   for (size_t i = 0; i < std::size(kFlags); ++i) {
     if (flags & kFlags[i]) append(set->arrays[i], socket);
@@ -71,20 +71,20 @@ int gen_fdset_select(gen_fdset* set, const timeval* timeout) {
   if (result <= 0) return result;
 
   for (size_t i = 0; i < std::size(kFlags); ++i) {
-    for (const uintptr_t socket : socketsOf(set->arrays[i])) set->ready[socket] |= kFlags[i];
+    for (const SocketHandle socket : socketsOf(set->arrays[i])) set->ready[socket] |= kFlags[i];
   }
   return result;
 }
 
-uint32_t gen_fdset_is_ready(uintptr_t socket, const gen_fdset* set, uint32_t flags) {
+uint32_t gen_fdset_is_ready(SocketHandle socket, const gen_fdset* set, uint32_t flags) {
   const auto found = set->ready.find(socket);
   return found == set->ready.end() ? 0 : found->second & flags;
 }
 
-uint32_t gen_select_read(uint32_t milliseconds, int count, const uintptr_t* sockets) {
+uint32_t gen_select_read(uint32_t milliseconds, int count, const SocketHandle* sockets) {
   gen_fdset set;
   for (int i = 0, taken = 0; i < count && taken < FD_SETSIZE; ++i) {
-    if (sockets[i] == INVALID_SOCKET) continue;
+    if (sockets[i] == kNoSocket) continue;
     gen_fdset_add(sockets[i], &set, kSelectRead);
     ++taken;
   }

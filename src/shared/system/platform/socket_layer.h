@@ -1,6 +1,11 @@
 #pragma once
 
+#include <cstdint>
+
 #include "core/scoped.h"
+
+using SocketHandle = uintptr_t;
+constexpr SocketHandle kNoSocket = UINTPTR_MAX;
 
 // Keeps Winsock running while it lives. The host shares Winsock's count of starts, so a start that failed
 // is not followed by a stop.

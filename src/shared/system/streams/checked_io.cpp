@@ -18,7 +18,7 @@ constexpr int kMaxTransferAttempts = 10;
 constexpr size_t kMaxTransferBytes = 1 << 24;
 
 int64_t readItems(const char* path, void* buffer, int64_t size, int64_t count, FILE* stream) {
-  const size_t items = size > 0 && count > 0 ? fread(buffer, size, count, stream) : 0;
+  const size_t items = size > 0 && count > 0 ? std::fread(buffer, size, count, stream) : 0;
   if (items == 0) gen_perror(path ? "Error reading from '%s'" : "Error reading from file", path);
   return static_cast<int64_t>(items);
 }
@@ -56,7 +56,7 @@ int gen_safe_fwrite(const char* path, const void* data, int size, int count, FIL
 }
 
 int64_t gen_safe_fwrite64(const char* path, const void* data, int64_t size, int64_t count, FILE* stream) {
-  const auto items = static_cast<int64_t>(size > 0 && count > 0 ? fwrite(data, size, count, stream) : 0);
+  const auto items = static_cast<int64_t>(size > 0 && count > 0 ? std::fwrite(data, size, count, stream) : 0);
   if (items < count) gen_perror(path ? "Error writing to '%s'" : "Error writing to file", path);
   return items;
 }
@@ -74,13 +74,14 @@ int gen_safe_fclose(const char* path, const char* label, FILE* stream) {
 
 int gen_safe_fseek(const char* path, FILE* stream, int offset, int whence) {
   if (gen_fseek(stream, offset, whence) == 0) return 0;
-  gen_perror_exit(1, path ? "seek failed to %d in '%s'" : "seek failed to %d in file", offset, path);
+  gen_perror_exit(kFailureExitCode, path ? "seek failed to %d in '%s'" : "seek failed to %d in file", offset,
+                  path);
 }
 
 int gen_safe_fseek64(const char* path, FILE* stream, int64_t offset, int whence) {
   if (gen_fseek(stream, offset, whence) == 0) return 0;
-  gen_perror_exit(1, path ? "seek failed to 0x%I64x in '%s'" : "seek failed to 0x%I64x in file", offset,
-                  path);
+  gen_perror_exit(kFailureExitCode,
+                  path ? "seek failed to 0x%I64x in '%s'" : "seek failed to 0x%I64x in file", offset, path);
 }
 
 int gen_read(int descriptor, void* buffer, size_t count) {
@@ -101,7 +102,7 @@ int64_t gen_lseek64(int descriptor, int64_t offset, int whence) {
   return lseek64(descriptor, offset, whence);
 }
 
-int gen_fclose(FILE* stream) { return stream && !gen_exiting ? fclose(stream) : 0; }
+int gen_fclose(FILE* stream) { return stream && !gen_exiting ? std::fclose(stream) : 0; }
 
 int64_t readFully(int descriptor, void* buffer, size_t size) {
   size_t filled = 0;

@@ -66,23 +66,23 @@ char* trim(char* line) {
 }  // namespace
 
 char* gen_read_line(FILE* stream, char** buffer, int* capacity) {
-  int c = getc(stream);
+  int c = std::getc(stream);
   if (c == EOF) return nullptr;
 
   BufferWriter line(buffer, capacity, grownForLine);
-  for (; c != EOF && c != '\n' && c != '\r'; c = getc(stream)) {
+  for (; c != EOF && c != '\n' && c != '\r'; c = std::getc(stream)) {
     if (!line.put(c)) return nullptr;
   }
   if (c == '\r') {
-    const int next = getc(stream);
-    if (next != '\n' && next != EOF && ungetc(next, stream) == EOF) return nullptr;
+    const int next = std::getc(stream);
+    if (next != '\n' && next != EOF && std::ungetc(next, stream) == EOF) return nullptr;
   }
   return line.finish();
 }
 
 char* gen_read_line_trimmed(FILE* stream, char** buffer, int* capacity, bool skipEmpty, bool stripComment) {
   while (char* line = gen_read_line(stream, buffer, capacity)) {
-    if (stripComment) line[strcspn(line, "#")] = '\0';
+    if (stripComment) line[std::strcspn(line, "#")] = '\0';
     line = trim(line);
     if (*line || !skipEmpty) return line;
   }
@@ -90,12 +90,12 @@ char* gen_read_line_trimmed(FILE* stream, char** buffer, int* capacity, bool ski
 }
 
 char* gen_read_word(FILE* stream, char** buffer, int* capacity) {
-  int c = getc(stream);
-  while (std::isspace(c)) c = getc(stream);
+  int c = std::getc(stream);
+  while (std::isspace(c)) c = std::getc(stream);
   if (c == EOF) return nullptr;
 
   BufferWriter word(buffer, capacity, grownForWord);
-  for (; c != EOF && !std::isspace(c); c = getc(stream)) {
+  for (; c != EOF && !std::isspace(c); c = std::getc(stream)) {
     if (!word.put(c)) return nullptr;
   }
   return word.finish();
@@ -103,6 +103,6 @@ char* gen_read_word(FILE* stream, char** buffer, int* capacity) {
 
 char* gen_fgets_alloc(FILE* stream) {
   std::string line;
-  for (int c = 0; c != '\n' && (c = getc(stream)) != EOF;) line += static_cast<char>(c);
+  for (int c = 0; c != '\n' && (c = std::getc(stream)) != EOF;) line += static_cast<char>(c);
   return newText(line);
 }

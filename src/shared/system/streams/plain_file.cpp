@@ -41,13 +41,14 @@ int V_plain_open(const char* path, int flags, int mode) {
 }
 
 FILE* V_plain_fopen(const char* path, const char* mode) {
-  FILE* stream = openPatiently<FILE*>(path && mode, nullptr, [=] { return fopen(path, mode); });
+  FILE* stream = openPatiently<FILE*>(path && mode, nullptr, [=] { return std::fopen(path, mode); });
   gen_set_inherit(stream, false);
   return stream;
 }
 
 FILE* V_plain_freopen(const char* path, const char* mode, FILE* stream) {
-  return openPatiently<FILE*>(path && mode && stream, nullptr, [=] { return freopen(path, mode, stream); });
+  return openPatiently<FILE*>(path && mode && stream, nullptr,
+                              [=] { return std::freopen(path, mode, stream); });
 }
 
 int V_plain_access(const char* path, int mode) { return path ? _access(path, mode) : failWithErrno(EINVAL); }

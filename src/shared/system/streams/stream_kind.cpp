@@ -27,7 +27,7 @@ std::string peek(FILE* stream, size_t count) {
   if (!stream) return {};
   const int64_t position = gen_ftell(stream);
   std::string bytes(count, '\0');
-  bytes.resize(fread(bytes.data(), 1, count, stream));
+  bytes.resize(std::fread(bytes.data(), 1, count, stream));
   gen_fseek(stream, position, SEEK_SET);
   return bytes;
 }

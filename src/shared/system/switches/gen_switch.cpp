@@ -7,10 +7,10 @@
 #include "system/switches/gen_switch_registry.h"
 #include "text/inspect.h"
 
-namespace {
-
 // Nothing reads it: it is there to try the sources out.
 DEFINE_GSWITCH(SampleGSwitch, false);
+
+namespace {
 
 // The record that holds the state; null for one that has come too late to be registered.
 GSwitch* registeredRecord(GSwitch* gsw) {

@@ -21,6 +21,7 @@
 namespace {
 
 constexpr uint64_t kBucketCount = 8419;
+constexpr uint64_t kHashFactor = 37;
 
 struct gen_switch_entry {
   uint64_t key;
@@ -35,7 +36,7 @@ bool initialised = false;
 
 uint64_t gen_switch_hash(std::string_view name) {
   uint64_t hash = 0;
-  for (const char c : name) hash = hash * 37 + toLowerAscii(c);
+  for (const char c : name) hash = hash * kHashFactor + toLowerAscii(c);
   return hash;
 }
 
@@ -62,11 +63,12 @@ bool gen_switch_same_file(const char* a, const char* b) {
 // A definition in a header gives several records, all from one line.
 void requireSameDefinition(const GSwitch& added, const GSwitch& first) {
   if (!gen_switch_same_file(added.file, first.file)) {
-    gen_message_exit(1, "Error: GSwitch %s is defined in multiple files (%s, %s)\n", added.name, added.file,
-                     first.file);
+    gen_message_exit(kFailureExitCode, "Error: GSwitch %s is defined in multiple files (%s, %s)\n",
+                     added.name, added.file, first.file);
   }
   if (added.line != first.line) {
-    gen_message_exit(1, "Error: GSwitch %s is defined on multiple lines of the same file: %s#(%d,%d)\n",
+    gen_message_exit(kFailureExitCode,
+                     "Error: GSwitch %s is defined on multiple lines of the same file: %s#(%d,%d)\n",
                      added.name, first.file, added.line, first.line);
   }
 }
@@ -90,7 +92,8 @@ void gen_switch_register(GSwitch* gsw) {
   GEN_ASSERT(gsw);
   if (gsw->registered) return;
   if (initialised) {
-    gen_message_exit(1, "Switch %s being registered after initialization is complete.\n", gsw->name);
+    gen_message_exit(kFailureExitCode, "Switch %s being registered after initialization is complete.\n",
+                     gsw->name);
   }
   gsw->registered = true;
 

@@ -6,11 +6,7 @@
 #include "system/switches/gen_switch.h"
 #include "text/numbers.h"
 
-namespace {
-
 DEFINE_GSWITCH(HostProcessorsEnvVariable, true);
-
-}  // namespace
 
 int gen_host_processors() {
   if (gen_switch_value(&HostProcessorsEnvVariable)) {
