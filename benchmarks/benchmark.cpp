@@ -10,7 +10,7 @@
 
 #include "allocation_count.h"
 #include "fast_host.h"
-#include "flash/entry_points.h"
+#include "flash/entry/entry_points.h"
 #include "flash/sam3/sam3_driver.h"
 #include "services/flash/loaded_dll.h"
 #include "yardsticks.h"

@@ -1,5 +1,5 @@
 // The entry points as they are linked into a program, where the DLL's load-time set-up has not run.
-#include "flash/entry_points.h"
+#include "flash/entry/entry_points.h"
 
 #include <gmock/gmock.h>
 

@@ -1,5 +1,5 @@
 // All that runs when the DLL is loaded. Nothing runs when it is unloaded.
-#include "flash/entry_points.h"
+#include "flash/entry/entry_points.h"
 #include "flash/sam3/sam3_driver.h"
 #include "libcxxutil/events/log_stats.h"
 

@@ -1,4 +1,4 @@
-#include "flash/entry_points.h"
+#include "flash/entry/entry_points.h"
 
 #include "core/messages.h"
 #include "sam3flash/sam3flash.h"
