@@ -40,8 +40,9 @@ void pelmar_log_vformat(const char* channel, uint32_t type, const char* format, 
                         uint32_t value) {
   if (!pelmar_is_connected()) return;
   // A lone text needs no formatting, and so no memory from the host.
-  if (format && std::string_view(format) == "%s")
+  if (format && std::string_view(format) == "%s") {
     return pelmar_log_record(channel, firstText(args), type, value);
+  }
 
   const KeepErrors keep;
   char shortText[128];

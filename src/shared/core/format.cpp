@@ -105,8 +105,9 @@ int gen_vfprintf(FILE* stream, const char* format, va_list args) {
 char* gen_str64(char* buffer, int64_t value, char style) {
   constexpr size_t kLongestNumber = sizeof "-9223372036854775808";
   if (!buffer) gen_message_exit(kFailureExitCode, "gen_str64(): Buffer to fill is NULL");
-  if (style != 'x' && style != 'd')
+  if (style != 'x' && style != 'd') {
     gen_message_exit(kFailureExitCode, "gen_str64(): Unrecognized format character");
+  }
   gen_snprintf(buffer, kLongestNumber, style == 'x' ? "%I64x" : "%I64d", value);
   return buffer;
 }

@@ -17,8 +17,9 @@ void FormatOutput::repeat(char c, int64_t times) {
 void FormatOutput::putField(const FormatConversion& conversion, std::string_view sign,
                             std::string_view prefix, std::initializer_list<FormatPiece> pieces) {
   int64_t padding = conversion.width - std::ssize(sign) - std::ssize(prefix);
-  for (const FormatPiece& piece : pieces)
+  for (const FormatPiece& piece : pieces) {
     padding -= std::ssize(piece.text) + std::max<int64_t>(piece.zeros, 0);
+  }
 
   if (!conversion.leftAlign && !conversion.zeroPad) repeat(' ', padding);
   put(sign);

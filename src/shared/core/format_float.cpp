@@ -84,7 +84,7 @@ class FloatField {
         _sign(conversion.signOf(std::signbit(value))) {}
 
   void putExponentStyle(int precision, bool trim) const {
-    const Decimal decimal(_value, std::min(precision, kMaxFloatDigits) + 1, false);
+    const Decimal decimal(_value, std::min(precision, kMaxFloatDigits) + 1, /*fixed=*/false);
     const std::string_view digits = decimal.digits;
     const std::string_view fraction = trim ? withoutTrailingZeros(digits.substr(1)) : digits.substr(1);
     const int64_t places = trim ? std::ssize(fraction) : precision;
@@ -115,7 +115,7 @@ class FloatField {
 
   void putShorterStyle(int significant) const {
     const bool trim = !_conversion.alternate;
-    Decimal decimal(_value, significant, false);
+    Decimal decimal(_value, significant, /*fixed=*/false);
     if (_value == 0) decimal.position = 1;
     if (decimal.position <= -4 || decimal.position > significant) {
       putExponentStyle(significant - 1, trim);
@@ -207,9 +207,9 @@ void putFloat(FormatOutput& output, const FormatConversion& conversion, double v
     case 'a':
       return field.putHexadecimal();
     case 'e':
-      return field.putExponentStyle(precision, false);
+      return field.putExponentStyle(precision, /*trim=*/false);
     case 'f':
-      return field.putFixedStyle(Decimal(value, precision, true), precision, false);
+      return field.putFixedStyle(Decimal(value, precision, /*fixed=*/true), precision, /*trim=*/false);
     default:
       return field.putShorterStyle(std::max(precision, 1));
   }

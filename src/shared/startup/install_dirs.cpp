@@ -152,7 +152,8 @@ bool gen_set_rtos_installdir(const char* dir) {
 
 bool gen_has_ide_sequence() {
   static const bool present = [] {
-    const GenPtr<char> progdir(gen_find_program_dir(gen_program_path(), false, true));
+    const GenPtr<char> progdir(
+        gen_find_program_dir(gen_program_path(), /*searchProgdir=*/false, /*canonical=*/true));
     const GenPtr<char> defaultsDir(placeIn(progdir.get(), kDefaults));
     const GenPtr<char> marker(joinIfKnown(defaultsDir.get(), ".ide_sequence"));
     return marker && gen_path_exists(marker.get());

@@ -53,8 +53,9 @@ const T& asInFile(const T& object) {
 
 const char* readStamp(const version_stamp& built, int kind, int patchedOffset = kTextOffset) {
   const auto& [stamp, stampTemplate] = asInFile(built);
-  if (kind == kStampIfPatched)
+  if (kind == kStampIfPatched) {
     return version_stamp_if_patched(stamp.data(), stampTemplate.data(), patchedOffset);
+  }
   return stamp.data() + (kind == kStampText ? kTextOffset : 0);
 }
 

@@ -78,7 +78,7 @@ char* gen_c_escape_quote(const char* text, char quote, bool controls) {
   return newText(out);
 }
 
-char* gen_c_escape(const char* text) { return gen_c_escape_quote(text, '\0', true); }
+char* gen_c_escape(const char* text) { return gen_c_escape_quote(text, '\0', /*controls=*/true); }
 
 char* gen_c_unescape_strip(const char* text, char quote, bool decode) {
   if (!text) return nullptr;
@@ -96,4 +96,4 @@ char* gen_c_unescape_strip(const char* text, char quote, bool decode) {
   return result;
 }
 
-char* gen_c_unescape(const char* text) { return gen_c_unescape_strip(text, '\0', true); }
+char* gen_c_unescape(const char* text) { return gen_c_unescape_strip(text, '\0', /*decode=*/true); }

@@ -20,8 +20,9 @@ constexpr size_t kPrintBytes = 32;
 // Appends the digits of up to one word to `value`, and returns how many there were.
 int readWord(const char*& text, uint64_t& value) {
   int digits = 0;
-  for (; digits < kWordDigits && gen_hex_value(*text) >= 0; ++digits)
+  for (; digits < kWordDigits && gen_hex_value(*text) >= 0; ++digits) {
     value = value << 4 | gen_hex_value(*text++);
+  }
   return digits;
 }
 

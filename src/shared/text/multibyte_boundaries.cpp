@@ -35,7 +35,7 @@ Boundary findBoundary(const char* text, int limit, GenBoundaryMode mode, bool st
 }
 
 const char* boundaryPointer(const char* text, int limit, GenBoundaryMode mode) {
-  return gen_mb_locate(text, limit, mode, false, nullptr, nullptr, nullptr);
+  return gen_mb_locate(text, limit, mode, /*stopOnInvalid=*/false, nullptr, nullptr, nullptr);
 }
 
 }  // namespace

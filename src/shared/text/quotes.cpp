@@ -16,9 +16,9 @@ bool needsBackslash(char c, LineFeeds lineFeeds) {
 
 }  // namespace
 
-char* gen_quote_double(const char* text) { return gen_c_escape_quote(text, '"', false); }
+char* gen_quote_double(const char* text) { return gen_c_escape_quote(text, '"', /*controls=*/false); }
 
-char* gen_quote_single(const char* text) { return gen_c_escape_quote(text, '\'', false); }
+char* gen_quote_single(const char* text) { return gen_c_escape_quote(text, '\'', /*controls=*/false); }
 
 bool gen_needs_quotes(const char* text) { return holdsAnyOf(viewOf(text), " \""); }
 
@@ -35,13 +35,13 @@ char gen_shell_quote_char(const char* text) {
   return holdsDouble ? '\'' : '"';
 }
 
-char* gen_unquote_double_c(const char* text) { return gen_c_unescape_strip(text, '"', true); }
+char* gen_unquote_double_c(const char* text) { return gen_c_unescape_strip(text, '"', /*decode=*/true); }
 
-char* gen_unquote_single_c(const char* text) { return gen_c_unescape_strip(text, '\'', true); }
+char* gen_unquote_single_c(const char* text) { return gen_c_unescape_strip(text, '\'', /*decode=*/true); }
 
 char* gen_c_unquote(const char* text) {
   const bool quoted = text && (*text == '"' || *text == '\'');
-  return gen_c_unescape_strip(text, quoted ? *text : '\0', true);
+  return gen_c_unescape_strip(text, quoted ? *text : '\0', /*decode=*/true);
 }
 
 char* gen_unquote(const char* text) {

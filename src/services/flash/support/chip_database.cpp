@@ -70,7 +70,8 @@ class BankLayout {
 
     // The filler takes a block number even when it is empty.
     if (placed) sendRegion(1, gap, /*valid=*/false, /*pageBytes=*/0);
-    sendRegion(count, blockSize, run.getBool("valid", true), run.getInt32("page_bytes", _defaultPageBytes));
+    const bool valid = run.getBool("valid", /*fallback=*/true);
+    sendRegion(count, blockSize, valid, run.getInt32("page_bytes", _defaultPageBytes));
     return true;
   }
 

@@ -86,7 +86,7 @@ AttrNode* AttrNode::findOrAddChild(const char* name) {
 
 AttrNode* AttrNode::replaceChild(const char* name) {
   auto replacement = std::make_unique<AttrNode>(name);  // first, since `name` may be the old child's
-  removeChild(name, true);
+  removeChild(name, /*destroy=*/true);
   return adopt(std::move(replacement));
 }
 
@@ -135,12 +135,14 @@ std::unique_ptr<AttrNode> AttrNode::copy(const char* name, bool deep) const {
   auto twin = std::make_unique<AttrNode>(name ? name : this->name());
   for (const AttrEntry& attr : _attrs) twin->addAttr(attrName(&attr), attr.value);
   if (deep) {
-    for (const auto& child : _children) twin->adopt(child->copy(nullptr, true));
+    for (const auto& child : _children) twin->adopt(child->copy(nullptr, /*deep=*/true));
   }
   return twin;
 }
 
-std::unique_ptr<AttrNode> AttrNode::clone(const AttrNode* source) { return source->copy(nullptr, true); }
+std::unique_ptr<AttrNode> AttrNode::clone(const AttrNode* source) {
+  return source->copy(nullptr, /*deep=*/true);
+}
 
 AttrNode* AttrNode::addCopy(const AttrNode* source, bool deep, const char* name) {
   return adopt(source->copy(name, deep));

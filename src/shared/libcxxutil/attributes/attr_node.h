@@ -53,7 +53,7 @@ class AttrNode : public HookAllocated, Pinned {
   // Orders by the "str" attributes `key1` and `key2`, as far as they are given, and then by name. A child
   // without the attribute comes last, unless `fallback` lets the next key stand in for a missing first one.
   void sortChildren(const char* key1, const char* key2, bool ignoreCase, bool fallback);
-  void sortChildrenByName() { sortChildren(nullptr, nullptr, false, false); }
+  void sortChildrenByName() { sortChildren(nullptr, nullptr, /*ignoreCase=*/false, /*fallback=*/false); }
 
   // The children of that name end up in reverse order.
   void moveChildrenToFront(const char* name);

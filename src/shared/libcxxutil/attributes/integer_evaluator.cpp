@@ -202,7 +202,7 @@ Evaluation::Result Evaluation::parseCall(std::string_view name, const char*& pos
 }
 
 Evaluation::Result Evaluation::valueOf(std::string_view name) {
-  const GenPtr<char> text(gen_strdup(_client->get_value(std::string(name).c_str(), false)));
+  const GenPtr<char> text(gen_strdup(_client->get_value(std::string(name).c_str(), /*skip=*/false)));
   if (!text) return 0;
   const char* position = nullptr;
   const uint64_t number = pp_sized_number(text.get(), &position);
@@ -216,7 +216,7 @@ Evaluation::Result Evaluation::valueOf(std::string_view name) {
   _valuesInProgress.push_back(expression);
   const ScopeExit done([this] { _valuesInProgress.pop_back(); });
   position = text.get();
-  return parse_expression(position, 0, false);
+  return parse_expression(position, 0, /*skip=*/false);
 }
 
 }  // namespace

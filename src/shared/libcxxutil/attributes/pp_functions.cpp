@@ -17,7 +17,7 @@ struct Call {
   bool skip;
 
   // The macro that the first argument names.
-  const char* macro() const { return preprocessor.lookup_macro(arguments[0], false); }
+  const char* macro() const { return preprocessor.lookup_macro(arguments[0], /*report=*/false); }
   bool mayAskSystem() const { return preprocessor.budget().spend(ReadBudget::kSystemCost); }
 };
 
@@ -58,7 +58,7 @@ uint64_t matchesAny(const Call& call) {
   const UTString value = call.preprocessor.lookup_macro(call.arguments[0], !call.skip);
   if (value.isNull()) return 0;
   return std::any_of(call.arguments.begin() + 1, call.arguments.end(), [&](const char* argument) {
-    const char* macro = call.preprocessor.lookup_macro(argument, false);
+    const char* macro = call.preprocessor.lookup_macro(argument, /*report=*/false);
     return kMatches(value.chars(), macro ? macro : argument);
   });
 }

@@ -67,7 +67,7 @@ void PathExpansion::expandDirectories(std::string& path) {
 void PathExpansion::expandDirectory(std::string& path, const char* name, const char* (*fallback)()) {
   const std::string reference = referenceTo(name);
   if (!contains(path, reference)) return;
-  const char* value = _preprocessor.lookup_macro(name, false);
+  const char* value = _preprocessor.lookup_macro(name, /*report=*/false);
   if (!value && fallback) value = fallback();
   if (value) replaceAll(path, reference, value);
 }
@@ -78,7 +78,7 @@ bool PathExpansion::expandFirstMacro(std::string& path) {
     const size_t close = path.find('}', open);
     if (close == std::string::npos) break;
     const std::string name = path.substr(open + 2, close - open - 2);
-    const char* macro = _preprocessor.lookup_macro(name.c_str(), false);
+    const char* macro = _preprocessor.lookup_macro(name.c_str(), /*report=*/false);
     if (!macro) continue;
 
     if (std::ranges::find(_macrosInProgress, name) != _macrosInProgress.end()) {

@@ -36,14 +36,14 @@ void simple_pp_reader::report(bool isError, const char* format, va_list args) {
 void simple_pp_reader::error(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  report(true, format, args);
+  report(/*isError=*/true, format, args);
   va_end(args);
 }
 
 void simple_pp_reader::warning(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  report(false, format, args);
+  report(/*isError=*/false, format, args);
   va_end(args);
 }
 

@@ -37,7 +37,7 @@ bool endsWithInAnyCase(std::string_view name, std::string_view ending) {
 }  // namespace
 
 bool simple_pp_reader::open(const char* path) {
-  if (!path || !_name.isNull() || !push_file(path, true)) return false;
+  if (!path || !_name.isNull() || !push_file(path, /*quiet=*/true)) return false;
   _name = path;
   return true;
 }
@@ -75,7 +75,7 @@ void simple_pp_reader::pop_file() {
     if (!pending->empty()) {
       const UTString path = pending->head()->text;
       pending->popFront();
-      if (!push_file(path.chars(), false)) abandon();
+      if (!push_file(path.chars(), /*quiet=*/false)) abandon();
       return;
     }
     _frames.pop_back();
@@ -138,7 +138,7 @@ void simple_pp_reader::include() {
   }
   const GenPtr<char> path(gen_path_resolve(_frames.back().dir.get(), _preprocessor->include_file()));
   if (_preprocessor->include_many_requested()) return include_many(path.get());
-  if (include_allowed(path.get()) && !push_file(path.get(), false)) abandon();
+  if (include_allowed(path.get()) && !push_file(path.get(), /*quiet=*/false)) abandon();
 }
 
 bool simple_pp_reader::include_allowed(const char* path) const {
@@ -160,14 +160,14 @@ void simple_pp_reader::include_many(const char* pattern) {
     error("could not open directory \"%s\" ", dir);
     return abandon();
   }
-  gen_dir_set_flags(&listing, true, true, true);
+  gen_dir_set_flags(&listing, /*skipDirectories=*/true, /*skipDots=*/true, /*skipVcs=*/true);
 
   StringList found;
   while (const char* name = gen_dir_next(&listing)) {
     if (!spend(ReadBudget::kStepCost + std::strlen(listing.path.get()))) return;
     if (endsWithInAnyCase(name, leaf + 1)) found.append(listing.path.get());
   }
-  found.sort(false, false, gen_strcmp_indirect);
+  found.sort(/*stable=*/false, /*unique=*/false, gen_strcmp_indirect);
 
   StringList allowed;
   for (const UTString& path : found) {

@@ -53,7 +53,7 @@ const char* simple_pp_reader::take_token(Reach reach) {
     LineSource& source = _sources.back();
     std::string token;
     if (const auto name = source.takeReference()) {
-      if (expand_macro(nullptr, *name, true)) continue;
+      if (expand_macro(nullptr, *name, /*report=*/true)) continue;
       token = *name;
     } else if (pp_is_quote(*source.position)) {
       scan_string(&token);
@@ -79,10 +79,10 @@ void simple_pp_reader::scan_string(std::string* out) {
     LineSource& source = _sources.back();
     const char* text = source.position;
     if (const auto name = source.takeReference()) {
-      if (!expand_macro(out, *name, true)) out->append(*name);
+      if (!expand_macro(out, *name, /*report=*/true)) out->append(*name);
     } else if (*text == '$') {
       const char* end = source.position = pp_ident_end(text + 1);
-      if (!expand_macro(out, {text + 1, end}, false)) out->append(text, end);
+      if (!expand_macro(out, {text + 1, end}, /*report=*/false)) out->append(text, end);
     } else {
       const std::string_view character = pp_string_character(text);
       out->append(character);
@@ -126,7 +126,7 @@ void simple_pp_reader::rewrite_source(std::string* out) {
     }
     if (name) {
       const char* end = source.position;
-      if (expand_macro(out, *name, false)) continue;
+      if (expand_macro(out, *name, /*report=*/false)) continue;
       while (text < end) text = pp_encode_character(text, out);
     } else if (pp_is_digit(*text)) {
       source.position = numberEnd(text);

@@ -143,7 +143,7 @@ void simple_preprocessor::do_if(const Directive& directive) {
 }
 
 void simple_preprocessor::do_ifdef(const Directive& directive) {
-  open_conditional(directive.line, lookup_macro_key(soleName(directive.rest), false) != nullptr);
+  open_conditional(directive.line, lookup_macro_key(soleName(directive.rest), /*report=*/false) != nullptr);
 }
 
 void simple_preprocessor::do_elif(const Directive& directive) {
@@ -170,7 +170,7 @@ void simple_preprocessor::do_define(const Directive& directive) {
 
 void simple_preprocessor::do_eval(const Directive& directive) {
   const Definition definition(directive.rest);
-  const unsigned long long value = _evaluator.evaluate(definition.value.chars(), false);
+  const unsigned long long value = _evaluator.evaluate(definition.value.chars(), /*skip=*/false);
   const GenPtr<char> text(gen_strprintf("0x%llx", value));
   _macros.define(definition.name, text.get());
 }

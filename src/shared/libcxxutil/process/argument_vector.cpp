@@ -54,7 +54,9 @@ char** ut_split_command_line(const char* text, int* count, bool dashFirst, bool 
 std::unique_ptr<StringList> ut_split_command_line_list(const char* text, bool dashFirst) {
   if (isNullOrEmpty(text)) return nullptr;
   auto list = std::make_unique<StringList>();
-  for (const DynString& word : splitWords(text, dashFirst, true)) list->append(word.chars());
+  for (const DynString& word : splitWords(text, dashFirst, /*decodeEscapes=*/true)) {
+    list->append(word.chars());
+  }
   return list;
 }
 
@@ -92,13 +94,13 @@ void ut_argv_remove(char*** argv, int* count, int index) {
 }
 
 bool ut_argv_remove_value(char*** argv, int* count, const char* text) {
-  const int index = gen_strarray_find(*argv, *count, text, true);
+  const int index = gen_strarray_find(*argv, *count, text, /*caseSensitive=*/true);
   ut_argv_remove(argv, count, index);
   return index >= 0;
 }
 
 char* ut_argv_take_option(char*** argv, int* count, const char* name) {
-  const int index = gen_strarray_find(*argv, *count - 1, name, true);
+  const int index = gen_strarray_find(*argv, *count - 1, name, /*caseSensitive=*/true);
   if (index < 0) return nullptr;
   char* value = gen_strdup((*argv)[index + 1]);
   ut_argv_remove(argv, count, index + 1);

@@ -50,7 +50,8 @@ char* ut_browser_command_line(const char* target, char** error) {
 bool ut_launch_browser(const char* target, char** error) {
   const GenPtr<char> browser(ut_default_browser(error));
   if (!browser) return false;
-  const ArgvPtr words(ut_split_command_line(browser.get(), nullptr, false, false));
+  const ArgvPtr words(
+      ut_split_command_line(browser.get(), nullptr, /*dashFirst=*/false, /*decodeEscapes=*/false));
 
   UTCommand command;
   bool placed = false;

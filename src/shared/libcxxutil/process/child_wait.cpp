@@ -46,8 +46,9 @@ void ut_wait_for_children(int count, AwaitedChild* children, int timeoutMs, bool
     const DWORD result = WaitForSingleObject(toSystemHandle(handle), timeoutMs);
     pelmar_log_printf(kChannel, "ut_wait_for_children: WaitForSingleObject(%d,%d) returns %d", handle,
                       timeoutMs, result);
-    if (ut_check_wait_result(handle, name, result, timeoutMs, warnIfNoExit, killIfNoExit, nullptr))
+    if (ut_check_wait_result(handle, name, result, timeoutMs, warnIfNoExit, killIfNoExit, nullptr)) {
       exited = true;
+    }
   }
 }
 

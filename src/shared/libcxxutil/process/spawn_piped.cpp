@@ -82,6 +82,7 @@ bool ut_spawn_process_argv(const char* const* argv, ProcessHandle* pid, const Sp
 }
 
 bool ut_spawn_split_command(const char* commandLine, ProcessHandle* pid, const SpawnOptions& options) {
-  const ArgvPtr argv(ut_split_command_line(commandLine, nullptr, false, false));
+  const ArgvPtr argv(
+      ut_split_command_line(commandLine, nullptr, /*dashFirst=*/false, /*decodeEscapes=*/false));
   return ut_spawn_process_argv(argv.get(), pid, options);
 }

@@ -81,5 +81,5 @@ int ut_run_with_output_file(const char* commandLine, const char* fileName) {
   if (!ut_spawn_command_line(commandLine, &child, handles, hasConsole() ? 0 : DETACHED_PROCESS)) return -1;
   const ScopedHandle owner(toSystemHandle(child));
   int exitCode = -1;
-  return ut_wait_for_spawned(&exitCode, true, -1, &child, 1) == child ? exitCode : -1;
+  return ut_wait_for_spawned(&exitCode, /*waitAll=*/true, -1, &child, 1) == child ? exitCode : -1;
 }

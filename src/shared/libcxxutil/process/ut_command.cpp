@@ -22,8 +22,9 @@ constexpr char kLibraryPath[] = "LD_LIBRARY_PATH";
 
 // Our own library path with the directory of `program` behind it; null when that is not known.
 GenPtr<char> libraryPathFor(const char* program) {
-  const GenPtr<char> path(gen_path_is_absolute(program) ? gen_strdup(program)
-                                                        : gen_find_program(program, false, true));
+  const GenPtr<char> path(gen_path_is_absolute(program)
+                              ? gen_strdup(program)
+                              : gen_find_program(program, /*searchProgdir=*/false, /*canonical=*/true));
   const GenPtr<char> dir(gen_path_dirname(path.get()));
   return GenPtr<char>(dir ? gen_strjoin_char(gen_getenv_opt(kLibraryPath), ':', dir.get()) : nullptr);
 }
@@ -54,7 +55,8 @@ UTCommand::~UTCommand() {
 }
 
 void UTCommand::setCommandLine(const char* text) {
-  _argv.reset(text ? ut_split_command_line(text, nullptr, false, false) : nullptr);
+  _argv.reset(text ? ut_split_command_line(text, nullptr, /*dashFirst=*/false, /*decodeEscapes=*/false)
+                   : nullptr);
 }
 
 void UTCommand::setArgv(const char* const* argv, int count) {

@@ -64,16 +64,18 @@ void UTCommand::step(int ms, void* pendingWrite) {
 
 void UTCommand::pollChild() {
   int exitCode = 0;
-  const ProcessHandle ended = ut_wait_for_spawned(&exitCode, false, 0, &_child_pid, 1);
+  const ProcessHandle ended = ut_wait_for_spawned(&exitCode, /*waitAll=*/false, 0, &_child_pid, 1);
   _childEnded = ended != 0;
   if (ended == _child_pid) _exitCode = exitCode;
 }
 
 void UTCommand::keepOutput(std::string_view output, std::string_view errors) {
-  if (_collect_stdout && !output.empty())
+  if (_collect_stdout && !output.empty()) {
     _stdoutBuffer.putText(output.data(), static_cast<int>(output.size()));
-  if (_collect_stderr && !errors.empty())
+  }
+  if (_collect_stderr && !errors.empty()) {
     _stderrBuffer.putText(errors.data(), static_cast<int>(errors.size()));
+  }
 }
 
 void UTCommand::finishReads() { keepOutput(_stdoutReader.cancel(), _stderrReader.cancel()); }

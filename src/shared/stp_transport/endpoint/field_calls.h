@@ -72,7 +72,7 @@ STPMessage encodeRequest(const STPSpecClass& endpoint, const STPSend& send, cons
                          const auto&... fields) {
   if (STPLog* log = send.openLogLine()) {
     forEachField<FieldWay::In>(FieldLogger(*log, ", "), fields...);
-    log->logEnd(&endpoint, true);
+    log->logEnd(&endpoint, /*sending=*/true);
   }
   STPMessage message = send.newRequest(Encoding::kMessageType, request.flags);
   Encoding::beginRequest(message, endpoint.sendEntry(request.index).name);
@@ -94,15 +94,15 @@ void postToPeer(STPSpecClass& endpoint, const STPRequest& request, bool waiting,
 template <typename Encoding>
 void callPeer(STPSpecClass& endpoint, const STPRequest& request, const auto&... fields) {
   forEachField<FieldWay::Out>([](const char*, auto& value) { clearField(value); }, fields...);
-  STPSend send(endpoint, request.index, true, request.retry, request.status);
+  STPSend send(endpoint, request.index, /*waiting=*/true, request.retry, request.status);
   if (!send.accepted()) return;
   STPMessage message = encodeRequest<Encoding>(endpoint, send, request, fields...);
   const auto reply = send.call(message);
   if (!reply) return;
   forEachField<FieldWay::Out>(Encoding::reader(endpoint, *reply), fields...);
   if (!request.tracesReplyLine) send.leaveTraceScope();
-  logMessage<FieldWay::Out>(endpoint.receiveLog(), endpoint, false, endpoint.sendEntry(request.index).name,
-                            fields...);
+  logMessage<FieldWay::Out>(endpoint.receiveLog(), endpoint, /*sending=*/false,
+                            endpoint.sendEntry(request.index).name, fields...);
 }
 
 // Holds the value behind one parameter of a handler, and releases it afterwards. A pointer to something that
@@ -147,11 +147,11 @@ class IncomingCall {
     const char* name = _endpoint.receiveMessageName(_id);
     forEachField<FieldWay::In>(Encoding::reader(_endpoint, _request), arguments...);
     const TraceScope trace(_endpoint.receiveTraceName(_id));
-    logMessage<FieldWay::In>(_endpoint.receiveLog(), _endpoint, false, name, arguments...);
+    logMessage<FieldWay::In>(_endpoint.receiveLog(), _endpoint, /*sending=*/false, name, arguments...);
     (static_cast<Endpoint&>(_endpoint).*handler)(arguments.get()...);
     if (!_reply) return;
     forEachField<FieldWay::Out>(Encoding::writer(_endpoint, *_reply), arguments...);
-    logMessage<FieldWay::Out>(_endpoint.sendLog(), _endpoint, true, name, arguments...);
+    logMessage<FieldWay::Out>(_endpoint.sendLog(), _endpoint, /*sending=*/true, name, arguments...);
   }
 
   STPSpecClass& _endpoint;

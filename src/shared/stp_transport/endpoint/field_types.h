@@ -57,7 +57,7 @@ void logField(STPLog& log, const T& value) {
   if constexpr (NumberField<T>) {
     log.appendHex64(
         sizeof value == sizeof(uint64_t) ? static_cast<uint64_t>(value) : static_cast<uint32_t>(value),
-        false);
+        /*withComma=*/false);
   } else if constexpr (TextField<T>) {
     log.append("\"");
     log.append(value);

@@ -200,8 +200,9 @@ void STPTransport::closeListenSocket(SocketHandle listenSocket, STPStatus* statu
 void STPTransport::closeSocket(SocketHandle socket, bool withoutShutdown) {
   if (!withoutShutdown && !os_socket_shutdown(socket)) {
     const int error = os_socket_error();
-    if (!meansNoConnection(error))
+    if (!meansNoConnection(error)) {
       printFailure("shutdown of socket %d failed with error: %d\n", socket, error);
+    }
   }
   if (!os_socket_close(socket)) {
     printFailure("close of socket %d failed with error: %d\n", socket, os_socket_error());

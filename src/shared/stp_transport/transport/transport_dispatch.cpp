@@ -87,7 +87,9 @@ void STPTransport::offerToAll(const ListenerKey& key, STPMessage& message) {
   };
   // A handler may remove, and destroy, the listeners after it.
   for (ResponseListener* listener : registered()) {
-    if (std::ranges::count(registered(), listener) > 0) listener->handleMessage(message, false);
+    if (std::ranges::count(registered(), listener) > 0) {
+      listener->handleMessage(message, /*soleListener=*/false);
+    }
   }
 }
 

@@ -21,8 +21,9 @@ int32_t wordAt(const char* bytes) {
 STPMessage takePacket(ByteQueue& input, int32_t headerBytes, int32_t bodyBytes) {
   const int32_t paddedBytes = paddedPacketBytes(headerBytes, bodyBytes);
   // Copying a huge packet into fresh pages costs about as much as parsing it.
-  if (GenPtr<char> block = input.takeLargeBlock(paddedBytes))
+  if (GenPtr<char> block = input.takeLargeBlock(paddedBytes)) {
     return {std::move(block), headerBytes, bodyBytes};
+  }
   STPMessage message(input.bytes().data(), headerBytes, bodyBytes);
   input.drop(paddedBytes);
   return message;

@@ -97,7 +97,9 @@ char* gen_find_file_recursive(const char* dir, const char* name, int accessMode,
 
   iter.skip_files = true;
   while (gen_dir_next(&iter)) {
-    if (char* found = gen_find_file_recursive(iter.path.get(), name, accessMode, true)) return found;
+    if (char* found = gen_find_file_recursive(iter.path.get(), name, accessMode, /*recurse=*/true)) {
+      return found;
+    }
   }
   return nullptr;
 }

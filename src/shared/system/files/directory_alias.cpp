@@ -59,7 +59,9 @@ int store(const char* dir, const ParseOptions& options) {
     list.unresolved = true;
   }
 
-  int index = options.reuseEntries ? gen_strarray_find(list.primary.data(), list.count(), dir, true) : -1;
+  int index = options.reuseEntries
+                  ? gen_strarray_find(list.primary.data(), list.count(), dir, /*caseSensitive=*/true)
+                  : -1;
   if (index < 0) index = list.append();
   gen_strassign(&list.primary[index], form);
   gen_strassign(&list.secondary[index], gen_path_is_absolute(dir) && !gen_streq(dir, form) ? dir : nullptr);

@@ -149,7 +149,7 @@ int gen_move_file(const char* from, const char* to) {
 int gen_move_files(const char* fromDir, const char* toDir, const char* extension) {
   gen_dir_iter iter;
   if (!gen_dir_open(&iter, fromDir)) return 0;
-  gen_dir_set_file_filter(&iter, false, gen_streq(extension, "*") ? nullptr : extension);
+  gen_dir_set_file_filter(&iter, /*skipFiles=*/false, gen_streq(extension, "*") ? nullptr : extension);
   iter.skip_directories = true;
   while (gen_dir_next(&iter)) {
     const GenPtr<char> target(gen_path_join(toDir, iter.name));

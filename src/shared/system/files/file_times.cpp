@@ -30,7 +30,8 @@ int gen_set_file_times(const char* path, int64_t accessed, int64_t modified, boo
 int gen_copy_times(const char* from, const char* to) {
   const KeepErrors keep;
   gen_stat_record record;
-  return gen_stat(from, &record) == 0 ? gen_set_file_times(to, record.atime, record.mtime, false) : -1;
+  return gen_stat(from, &record) == 0 ? gen_set_file_times(to, record.atime, record.mtime, /*now=*/false)
+                                      : -1;
 }
 
 int gen_touch(const char* path) {
@@ -39,11 +40,11 @@ int gen_touch(const char* path) {
   if (errno != EEXIST) return -1;
 
   errno = 0;
-  if (gen_set_file_times(path, 0, 0, true) == 0) return 0;
+  if (gen_set_file_times(path, 0, 0, /*now=*/true) == 0) return 0;
   if (errno != EACCES) return -1;
 
   const int mode = gen_chmod_add_rw(path, 0);
-  const int result = gen_set_file_times(path, 0, 0, true);
+  const int result = gen_set_file_times(path, 0, 0, /*now=*/true);
   restoreMode(path, mode);
   return result;
 }

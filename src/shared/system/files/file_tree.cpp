@@ -32,7 +32,7 @@ template <typename Keep>
 int removeFilesIn(const char* dir, const char* extension, Keep keep) {
   gen_dir_iter iter;
   if (!gen_dir_open(&iter, dir)) return 0;
-  gen_dir_set_file_filter(&iter, false, extension);
+  gen_dir_set_file_filter(&iter, /*skipFiles=*/false, extension);
   iter.skip_directories = true;
   while (gen_dir_next(&iter)) {
     if (!keep(iter.path.get())) gen_remove_file(iter.path.get());

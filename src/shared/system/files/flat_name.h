@@ -10,4 +10,6 @@ uint32_t gen_string_hash(const char* text);
 // and then that tail with '@' for each separator and colon. Null unless `length` is at least 10.
 char* gen_path_flat_name(const char* path, int length, bool hashTail);
 
-inline char* gen_path_flat_name64(const char* path) { return gen_path_flat_name(path, 64, true); }
+inline char* gen_path_flat_name64(const char* path) {
+  return gen_path_flat_name(path, 64, /*hashTail=*/true);
+}

@@ -51,7 +51,9 @@ const char* gen_program_path() { return programPath; }
 void gen_set_program_path(const char* path) { gen_strassign(&programPath, path); }
 
 const char* gen_getprogdir() {
-  if (!programDir) programDir = gen_find_program_dir(programPath, false, true);
+  if (!programDir) {
+    programDir = gen_find_program_dir(programPath, /*searchProgdir=*/false, /*canonical=*/true);
+  }
   if (!programDir && !std::exchange(warnedOfNoDir, true)) {
     gen_warning(
         "gen_getprogdir(): for %s returns NULL\n"

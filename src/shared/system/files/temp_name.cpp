@@ -179,6 +179,6 @@ FILE* gen_mkstemp_stream(char* pattern, const char* mode) {
   ScopedDescriptor file(mode ? gen_mkstemp(pattern) : -1);
   FILE* stream = file ? _fdopen(file.get(), mode) : nullptr;
   if (stream) file.release();
-  gen_set_inherit(stream, false);
+  gen_set_inherit(stream, /*inherit=*/false);
   return stream;
 }

@@ -98,8 +98,9 @@ void gen_set_cpu_time_limit(int seconds) {
   const std::string name = "QEL_SET_CPU_TIME_LIMIT_" + std::to_string(GetCurrentProcessId());
   const HANDLE job = create(nullptr, name.c_str());
   if (!job) gen_message_exit(kFailureExitCode, "could not create a job object");
-  if (!assign(job, GetCurrentProcess()))
+  if (!assign(job, GetCurrentProcess())) {
     gen_message_exit(kFailureExitCode, "could not assign process to a job object");
+  }
 
   JOBOBJECT_BASIC_LIMIT_INFORMATION limits{};
   if (!query(job, JobObjectBasicLimitInformation, &limits, sizeof limits, nullptr)) {

@@ -42,7 +42,7 @@ int V_plain_open(const char* path, int flags, int mode) {
 
 FILE* V_plain_fopen(const char* path, const char* mode) {
   FILE* stream = openPatiently<FILE*>(path && mode, nullptr, [=] { return std::fopen(path, mode); });
-  gen_set_inherit(stream, false);
+  gen_set_inherit(stream, /*inherit=*/false);
   return stream;
 }
 

@@ -124,7 +124,7 @@ void GSwitch_RegisterSharedLibrary(const char* libraryPath, void* library) {
   int argc = 1;
   char** argv = gen_alloc_array<char*>(argc);
   argv[0] = gen_strdup(gen_switch_module_path());
-  gen_switch_add_recorded_args(&argc, &argv, true);
+  gen_switch_add_recorded_args(&argc, &argv, /*freeOld=*/true);
   const ScopeExit release([&] { gen_strarray_free(&argv, &argc); });
   callback(libraryPath, argc, argv);
 }

@@ -111,8 +111,8 @@ void gen_switch_register(GSwitch* gsw) {
 
 void gen_switch_register_section() {
   if (std::exchange(sectionRegistered, true)) return;
-  const std::span records(static_cast<GSwitch*>(gen_find_image_section(GSWITCH_SECTION, false)),
-                          static_cast<GSwitch*>(gen_find_image_section(GSWITCH_SECTION, true)));
+  const std::span records(static_cast<GSwitch*>(gen_find_image_section(GSWITCH_SECTION, /*wantEnd=*/false)),
+                          static_cast<GSwitch*>(gen_find_image_section(GSWITCH_SECTION, /*wantEnd=*/true)));
   for (GSwitch& gsw : records) gen_switch_register(&gsw);
 }
 
