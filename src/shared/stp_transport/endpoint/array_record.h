@@ -7,7 +7,6 @@
 #include <memory>
 #include <span>
 
-#include "stp_transport/endpoint/ascii_fields.h"
 #include "stp_transport/endpoint/binary_fields.h"
 
 // A plain pair that can be copied freely: its holder calls free(), unless `data` is only borrowed. Decoding

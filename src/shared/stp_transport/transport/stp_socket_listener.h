@@ -1,7 +1,5 @@
 #pragma once
 
-#include <cstdint>
-
 #include "core/scoped.h"
 #include "libcxxutil/containers/ref_ptr.h"
 #include "libcxxutil/events/listeners.h"

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "stp_transport/endpoint/ascii_fields.h"
 #include "support/wire_bytes.h"
 
 namespace {
