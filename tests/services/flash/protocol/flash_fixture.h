@@ -12,6 +12,7 @@
 
 #include "flash/protocol/flash_schema.h"
 #include "flash/protocol/flashdriver_server_impl.h"
+#include "services/flash/host_negotiation.h"
 #include "support/direct_host.h"
 #include "support/transport_pair.h"
 #include "text/copy.h"
@@ -154,13 +155,7 @@ class FlashFixture : public testing::Test {
   }
 
   // The host lists all functions but `leftOut`.
-  void negotiate(std::string_view leftOut = "") {
-    std::vector<std::string> names;
-    for (const STPMessageDescriptor& function : kHostFunctions) {
-      if (function.name != leftOut) names.emplace_back(function.name);
-    }
-    host.send(negotiationPacket(names, kFirstHostId));
-  }
+  void negotiate(std::string_view leftOut = "") { host.send(hostNegotiation(leftOut, kFirstHostId)); }
 
   void readAndAnswer() {
     host.read();

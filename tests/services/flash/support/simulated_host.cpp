@@ -8,6 +8,7 @@
 
 #include "flash/protocol/flash_schema.h"
 #include "flash/sam3/sam3_driver.h"
+#include "services/flash/host_negotiation.h"
 #include "support/transport_pair.h"
 
 namespace {
@@ -73,11 +74,7 @@ SimulatedHost::SimulatedHost(std::string_view leftOut) {
   };
   _server = RefPtr<FlashDriver_Server>::adopt(new Driver(transport.get(), *this));
 
-  std::vector<std::string> names;
-  for (const STPMessageDescriptor& function : kHostFunctions) {
-    if (function.name != leftOut) names.emplace_back(function.name);
-  }
-  _wire.send(negotiationPacket(names));
+  _wire.send(hostNegotiation(leftOut));
 }
 
 void SimulatedHost::duringRequest(std::function<void()> operation) {
