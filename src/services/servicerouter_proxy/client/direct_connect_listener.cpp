@@ -18,7 +18,9 @@ void logAccept(STPLog& log, const STPSpecClass* originator, bool accepted, const
 }  // namespace
 
 DirectConnect_STPSocketListener::~DirectConnect_STPSocketListener() {
-  if (_refCount != 0) gen_message_exit(1, "Improper use of reference counting on DirectConnect object.\n");
+  if (_refCount != 0) {
+    gen_message_exit(kFailureExitCode, "Improper use of reference counting on DirectConnect object.\n");
+  }
 }
 
 DirectListenerRef DirectConnect_STPSocketListener::listen(const ServiceRouter_Proxy* client, int* port) {

@@ -66,8 +66,9 @@ bool ServiceRouter_Proxy::joinSharedRouter(RetryHandler* retry) {
   if (!running) {
     const char* warning =
         port == 0 ? kLaunchFailed : "Unable to connect to a running or launch a new servicerouter.\n";
-    if (!_may_launch || !warnUnless(launchServiceRouter(retry, /*privateRouter=*/false), warning))
+    if (!_may_launch || !warnUnless(launchServiceRouter(retry, /*privateRouter=*/false), warning)) {
       return false;
+    }
     if (port == 0) unlockServiceRouterFile(&lock);
   }
   if (!running || !_may_launch) return initializeOrClose(_persistent, retry, kInitializationFailed);

@@ -96,7 +96,8 @@ void ServiceRouter_Proxy::tellConnectionDied(STPSpecClass* endpoint) {
   _died_listeners.forEachRemaining([&](ConnectionDiedListener* listener) {
     listener->connectionDied(endpoint);
     if (!_died_listeners.contains(listener)) return;  // it may have been destroyed
-    if (listener->connection() == endpoint && listener->removeAfterNotify())
+    if (listener->connection() == endpoint && listener->removeAfterNotify()) {
       removeConnectionDiedListener(listener);
+    }
   });
 }

@@ -60,8 +60,9 @@ void ServiceRouter_Proxy::send_RequestServiceConnection(const char* serviceName,
                                                         bool wait, RetryHandler* retry, STPStatus* status) {
   std::vector<const char*> pairs;
   for (const auto& resolver : _resolvers) {
-    if (resolver->isPublished())
+    if (resolver->isPublished()) {
       pairs.insert(pairs.end(), {resolver->getName(), resolver->lookup(resolver->getName())});
+    }
   }
   ServiceRouter_plugin_Impl::send_RequestServiceConnection(
       serviceName, providingPluginID, borrowedTexts(pairs), working_dir, local_only, client_cookie, no_reuse,
@@ -109,8 +110,9 @@ bool ServiceRouter_Proxy::waitForConnectionReply(const char* serviceName, STPSpe
     listener.reset();
     return connectToLibrary(endpoint, reply);
   }
-  if (reply.wasFound && reply.wasAccepted)
+  if (reply.wasFound && reply.wasAccepted) {
     return connectToPlugin(endpoint, reply, wait.retry(), std::move(listener));
+  }
   if (error) *error = reply.error_msg.release();
   return false;
 }

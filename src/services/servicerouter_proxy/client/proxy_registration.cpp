@@ -68,8 +68,9 @@ bool ServiceRouter_Proxy::introduceProcess(RetryHandler* retry) {
   STPStatus status;
   if (_has_client_start_cookie) {
     send_StartPluginEvent(_client_start_cookie, /*success=*/true, "", /*wait=*/false, retry, &status);
-    if (!reportUnless(status.ok(), "Unable to give the ServiceRouter the client start cookie.\n"))
+    if (!reportUnless(status.ok(), "Unable to give the ServiceRouter the client start cookie.\n")) {
       return false;
+    }
   }
   send_SetWorkingDir(gen_getcwd(), /*wait=*/false, nullptr, &status);
   return reportUnless(status.ok(), "Unable to send our working directory to the ServiceRouter.\n");

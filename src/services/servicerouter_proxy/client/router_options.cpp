@@ -97,8 +97,9 @@ const RouterOptions::Option* RouterOptions::optionAt(int argc, const char* const
 
   if (!argv || index < 0 || index >= argc) return nullptr;
   for (const Option& option : kOptions) {
-    if (gen_streq(option.name, argv[index]))
+    if (gen_streq(option.name, argv[index])) {
       return option.has(kNeverLast) && index == argc - 1 ? nullptr : &option;
+    }
   }
   return nullptr;
 }
