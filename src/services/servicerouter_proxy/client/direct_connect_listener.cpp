@@ -18,7 +18,7 @@ void logAccept(STPLog& log, const STPSpecClass* originator, bool accepted, const
 }  // namespace
 
 DirectConnect_STPSocketListener::~DirectConnect_STPSocketListener() {
-  if (_refCount != 0) {
+  if (refCount() != 0) {
     gen_message_exit(kFailureExitCode, "Improper use of reference counting on DirectConnect object.\n");
   }
 }
@@ -39,10 +39,6 @@ DirectListenerRef DirectConnect_STPSocketListener::connect(const ServiceRouter_P
   transport->connect(host, port, nullptr);
   if (!transport->isConnected()) return nullptr;
   return DirectListenerRef::adopt(new DirectConnect_STPSocketListener(transport.get(), client));
-}
-
-void DirectConnect_STPSocketListener::release() {
-  if (--_refCount <= 0) delete this;
 }
 
 void DirectConnect_STPSocketListener::acceptWaitingPeer() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "libcxxutil/containers/ref_counted.h"
 #include "libcxxutil/containers/ref_ptr.h"
 #include "stp_transport/transport/stp_socket_listener.h"
 
@@ -7,7 +8,7 @@ class ServiceRouter_Proxy;
 
 // Drives the transport of a connection that runs straight between two plugins, and accepts the peer while
 // that transport is listening. It reports on the present log of `client`, which owns it and so outlives it.
-class DirectConnect_STPSocketListener : public STPSocketListener {
+class DirectConnect_STPSocketListener : public STPSocketListener, public RefCounted {
  public:
   // The creator holds the first reference.
   DirectConnect_STPSocketListener(STPTransport* transport, const ServiceRouter_Proxy* client)
@@ -21,9 +22,6 @@ class DirectConnect_STPSocketListener : public STPSocketListener {
   static RefPtr<DirectConnect_STPSocketListener> connect(const ServiceRouter_Proxy* client, const char* host,
                                                          int port);
 
-  void addRef() { ++_refCount; }
-  void release();
-
   // Accepts a peer that the event loop has not noticed yet.
   void acceptWaitingPeer();
 
@@ -31,7 +29,6 @@ class DirectConnect_STPSocketListener : public STPSocketListener {
 
  private:
   const ServiceRouter_Proxy* const _client;
-  int _refCount = 1;
 };
 
 using DirectListenerRef = RefPtr<DirectConnect_STPSocketListener>;

@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr char kRouterAddress[] = "127.0.0.1";
 constexpr int32_t kRouterRN = 1;
 constexpr int32_t kPluginRN = 2;
 

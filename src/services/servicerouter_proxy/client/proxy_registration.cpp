@@ -43,7 +43,7 @@ bool ServiceRouter_Proxy::initializeWithRouter(bool persistent, RetryHandler* re
     send_DebugPlugin(_debug_plugin.get(), !_stop_debug, _debugger.get(), _debugger_opts.get(), _debug_format,
                      /*wait=*/false, nullptr, nullptr);
   }
-  return persistent || setPersistent(false, retry, nullptr);
+  return persistent || setPersistent(/*persistent=*/false, retry, nullptr);
 }
 
 bool ServiceRouter_Proxy::waitForPluginId(RetryHandler* retry) {

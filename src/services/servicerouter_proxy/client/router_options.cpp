@@ -56,43 +56,46 @@ struct RouterOptions::Option {
 };
 
 const RouterOptions::Option* RouterOptions::optionAt(int argc, const char* const* argv, int index) {
-  using O = RouterOptions&;
-  using V = const char*;
-  constexpr auto setPort = [](O o, V port) { o._router_port = numberOf(port); };
-  constexpr auto setRouterLog = [](O o, V file) { storeAbsolute(o._router_log, file); };
-  constexpr auto setStartCookie = [](O o, V cookie) {
+  constexpr auto setPort = [](RouterOptions& o, const char* port) { o._router_port = numberOf(port); };
+  constexpr auto setRouterLog = [](RouterOptions& o, const char* file) {
+    storeAbsolute(o._router_log, file);
+  };
+  constexpr auto setStartCookie = [](RouterOptions& o, const char* cookie) {
     o._client_start_cookie = numberOf(cookie);
     o._has_client_start_cookie = true;
   };
-  constexpr auto stopDebugging = [](O o, V plugin) {
+  constexpr auto stopDebugging = [](RouterOptions& o, const char* plugin) {
     store(o._debug_plugin, plugin);
     o._stop_debug = true;
   };
   static constexpr Option kOptions[] = {
       {"-connect_servicerouter", kValue | kNamesRouter, setPort},
-      {"-sr_connect_servicerouter_host", kValue | kNamesRouter, [](O o, V v) { store(o._router_host, v); }},
+      {"-sr_connect_servicerouter_host", kValue | kNamesRouter,
+       [](RouterOptions& o, const char* v) { store(o._router_host, v); }},
       {"-sr_connect_servicerouter_port", kValue | kNamesRouter, setPort},
-      {"-sr_log", kValue | kChoosesLog, [](O o, V v) { o.openLog(v); }},
+      {"-sr_log", kValue | kChoosesLog, [](RouterOptions& o, const char* v) { o.openLog(v); }},
       {"-sr_log_router", kValue | kChoosesLog | kWantsPrivateRouter, setRouterLog},
       {"-sr_log_all", kValue | kChoosesLog | kWantsPrivateRouter, setRouterLog},
-      {"-sr_log_full_message", kNeverLast, [](O o, V) { o._log_full_message = true; }},
+      {"-sr_log_full_message", kNeverLast, [](RouterOptions& o, const char*) { o._log_full_message = true; }},
       {"-sr_log_router_internal", kValue | kWantsPrivateRouter,
-       [](O o, V v) { storeAbsolute(o._router_internal_log, v); }},
-      {"-sr_zone", kValue, [](O o, V v) { store(o._zone, v); }},
+       [](RouterOptions& o, const char* v) { storeAbsolute(o._router_internal_log, v); }},
+      {"-sr_zone", kValue, [](RouterOptions& o, const char* v) { store(o._zone, v); }},
       {"-sr_client_start_cookie", kValue, setStartCookie},
-      {"-sr_shared", kFlag, [](O o, V) { o._private = false; }},
-      {"-sr_private", kFlag, [](O o, V) { o._private = true; }},
-      {"-sr_reuse", kFlag, [](O o, V) { o._new_router = false; }},
-      {"-sr_new", kFlag, [](O o, V) { o._new_router = true; }},
-      {"-sr_debug", kValue | kWantsPrivateRouter, [](O o, V v) { store(o._debug_plugin, v); }},
+      {"-sr_shared", kFlag, [](RouterOptions& o, const char*) { o._private = false; }},
+      {"-sr_private", kFlag, [](RouterOptions& o, const char*) { o._private = true; }},
+      {"-sr_reuse", kFlag, [](RouterOptions& o, const char*) { o._new_router = false; }},
+      {"-sr_new", kFlag, [](RouterOptions& o, const char*) { o._new_router = true; }},
+      {"-sr_debug", kValue | kWantsPrivateRouter,
+       [](RouterOptions& o, const char* v) { store(o._debug_plugin, v); }},
       {"-sr_stop_debug", kValue, stopDebugging},
-      {"-sr_debugger", kValue, [](O o, V v) { store(o._debugger, v); }},
-      {"-sr_debugger_opts", kValue, [](O o, V v) { store(o._debugger_opts, v); }},
-      {"-sr_debug_startup", kFlag, [](O o, V) { o._debug_startup = true; }},
-      {"-sr_debug_debugger", kValue, [](O o, V v) { store(o._startup_debugger, v); }},
-      {"-sr_debug_debugger_opts", kValue, [](O o, V v) { store(o._startup_debugger_opts, v); }},
-      {"-sr_dir", kValue, [](O o, V v) { o._discovery_dir.reset(gen_fullpath(v)); }},
-      {"-sr_debug_format", kValue, [](O o, V v) { storeSplit(o._debug_format, v); }},
+      {"-sr_debugger", kValue, [](RouterOptions& o, const char* v) { store(o._debugger, v); }},
+      {"-sr_debugger_opts", kValue, [](RouterOptions& o, const char* v) { store(o._debugger_opts, v); }},
+      {"-sr_debug_startup", kFlag, [](RouterOptions& o, const char*) { o._debug_startup = true; }},
+      {"-sr_debug_debugger", kValue, [](RouterOptions& o, const char* v) { store(o._startup_debugger, v); }},
+      {"-sr_debug_debugger_opts", kValue,
+       [](RouterOptions& o, const char* v) { store(o._startup_debugger_opts, v); }},
+      {"-sr_dir", kValue, [](RouterOptions& o, const char* v) { o._discovery_dir.reset(gen_fullpath(v)); }},
+      {"-sr_debug_format", kValue, [](RouterOptions& o, const char* v) { storeSplit(o._debug_format, v); }},
   };
 
   if (!argv || index < 0 || index >= argc) return nullptr;

@@ -30,6 +30,8 @@
 
 struct ServiceRouterFileLock;
 
+constexpr char kRouterAddress[] = "127.0.0.1";
+
 class ServiceRouter_Proxy : public ServiceRouter_plugin_Impl, public RouterOptions {
  public:
   // Opens no socket.

@@ -53,7 +53,7 @@ void svcRouterStillAliveCallback(ProcessHandle handle, const char* name) {
   RefPtr<ServiceRouter_Proxy> visitor = visitRouter(host, port);
   if (!visitor) {
     gen_fprintf(stderr, "Unable to connect to sr_host %s, trying again with 127.0.0.1.\n", host);
-    visitor = visitRouter("127.0.0.1", port);
+    visitor = visitRouter(kRouterAddress, port);
   }
   if (!visitor) {
     gen_fprintf(stderr, "Unable to connect to svc_router which is apparently still alive.\n");
