@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "libcxxutil/process/child_wait.h"
+#include "libcxxutil/process/pipe_transfer.h"
 #include "libcxxutil/process/spawn_piped.h"
 #include "libcxxutil/process/spawn_to_file.h"
 #include "shared/libcxxutil/process/child.h"
@@ -37,6 +38,20 @@ TEST(PipeStream, CarriesBytesUntilTheOtherEndCloses) {
   EXPECT_EQ(readToEnd(reader), "a\r\nbcde");
   EXPECT_FALSE(reader.isOk());
   EXPECT_TRUE(reader.hasInput());
+}
+
+TEST(PipeTransfer, LeavesNoReadBehindThatCouldFillAFreedBuffer) {
+  ScopedHandle server;
+  ScopedHandle client;
+  ASSERT_TRUE(ut_create_pipe_pair(&server, &client));
+  UTPipeStream reader(client.release(), false);
+  char area[8] = "";
+  PipeTransfer(reader).startRead(area);
+
+  int count = 0;
+  EXPECT_TRUE(UTPipeStream(server.release(), false).write(&count, "late", 4));
+  EXPECT_EQ(readToEnd(reader), "late");
+  EXPECT_STREQ(area, "");
 }
 
 TEST(Spawn, ConnectsAllThreeStreams) {
