@@ -80,8 +80,13 @@ bool AttrFile::Parser::parseStatement(const char* token) {
   }
 }
 
+bool AttrFile::Parser::countEntry() {
+  return ++_entries <= kMaxAttrEntries || fail("too many groups and values");
+}
+
 bool AttrFile::Parser::enterGroup() {
   if (_current.depth >= kMaxAttrNesting) return fail("groups nested too deeply");
+  if (!countEntry()) return false;
   _current = {_current.node->findOrAddChild(_name.c_str()), _current.depth + 1};
   return true;
 }
@@ -90,6 +95,7 @@ bool AttrFile::Parser::parseValue(bool append) {
   const char* token = _reader.next_token();
   if (_name.empty()) return fail("empty attribute name");
   if (!token) return fail("empty attribute value");
+  if (!countEntry()) return false;
 
   const char* text = _reader.unquote_token(token);
   if (!text && _file._stringsOnly) text = token;
@@ -135,7 +141,7 @@ bool AttrFile::Parser::parseNumber(const char* token, bool append) {
 bool AttrFile::Parser::parseList(bool append) {
   const char* token = nextOnLine();
   const bool integers = token && _file._intLists && !pp_is_quote(*token);
-  for (bool first = true; token; first = false) {
+  for (bool first = true; token && countEntry(); first = false) {
     const bool extend = append || !first;
     if (!(integers ? parseIntegerElement(token, first, extend) : parseStringElement(token, extend))) break;
     const char* separator = _reader.next_token();

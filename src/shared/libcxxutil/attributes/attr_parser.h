@@ -22,6 +22,7 @@ class AttrFile::Parser {
   bool parseList(bool append);
   bool parseIntegerElement(const char* token, bool first, bool append);
   bool parseStringElement(const char* token, bool append);
+  bool countEntry();
   const char* nextOnLine();
   bool fail(const char* message);
 
@@ -35,4 +36,5 @@ class AttrFile::Parser {
   Group _current;                  // takes the attributes; a dotted path moves it until the line ends
   std::vector<Group> _openGroups;  // the one that is read into, then one for each open brace
   std::string _name;               // of the statement, whose value may stand on a later line
+  size_t _entries = 0;
 };

@@ -10,6 +10,9 @@ constexpr size_t kMaxAttrNesting = 500;
 
 constexpr size_t kMaxAttrFileBytes = size_t{64} << 20;
 
+// The groups, values and list elements of one read. Each takes up to a hundred times the memory of its text.
+constexpr size_t kMaxAttrEntries = 1000000;
+
 // Macros and includes can make a short text stand for a vast one. So all the work of a read is paid for, in
 // bytes, from one balance, which only the content of a file that was not seen before tops up.
 class ReadBudget {

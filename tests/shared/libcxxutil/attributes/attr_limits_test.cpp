@@ -99,6 +99,15 @@ TEST_F(AttrLimits, LargeFilesAreRead) {
   EXPECT_EQ(std::string_view(file.getStr("s", "")).size(), kCount * 10u);
 }
 
+TEST_F(AttrLimits, TinyStatementsCannotFillTheMemory) {
+  const std::string groups = repeated(repeated(".", 400) + "\n", 2500);
+  AttrFile file("test");
+  EXPECT_FALSE(read(file, groups + "a = 1"));
+  EXPECT_EQ(file.childCount(), 2500u);
+  EXPECT_FALSE(file.hasAttr("a"));
+  EXPECT_THAT(takeMessages(), ElementsAre(HasSubstr("line 2501: parse error: too many groups and values")));
+}
+
 TEST_F(AttrLimits, AFileMayNotExceed64Mebibytes) {
   dir.write("big.cfg", "lost = 1");
   std::filesystem::resize_file(dir.path("big.cfg"), (64 << 20) + 1);
