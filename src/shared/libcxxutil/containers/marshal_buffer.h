@@ -35,6 +35,9 @@ class MarshalBuffer {
   int32_t readOffset() const { return _read; }
   int32_t remaining() const { return remainingAt(_read); }
 
+  // Hands the storage to the caller, and leaves the buffer empty.
+  char* releaseStorage() { return std::exchange(*this, {})._storage.release(); }
+
   // A tagged buffer holds 64-bit values low word first, and the size of its elements before each array.
   // Otherwise the high word comes first and there is no size.
   bool tagged() const { return _tagged; }

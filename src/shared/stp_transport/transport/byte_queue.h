@@ -6,6 +6,7 @@
 
 #include "core/memory.h"
 #include "core/scoped.h"
+#include "libcxxutil/containers/marshal_buffer.h"
 
 // The bytes that a transport has yet to write or to process: `length` of them at data + offset.
 // An in-process peer gets the addresses of these four fields, copies the bytes and clears the first two.
@@ -36,11 +37,16 @@ class ByteQueue : Pinned {
   // hands the block over. Otherwise it does nothing, and returns null.
   GenPtr<char> takeLargeBlock(int32_t count);
 
+  // Takes over a very large buffer that has been read, to grow into next time. It ignores any other.
+  void keepSpare(MarshalBuffer& used);
+
   // Empties the queue and goes back to the initial capacity.
   void reset();
 
  private:
   void moveToNewBlock(int32_t newCapacity);
+  void moveTo(char* block, int32_t newCapacity);
 
   const int32_t _initialCapacity;
+  MarshalBuffer _spare;
 };

@@ -20,9 +20,9 @@ int32_t wordAt(const char* bytes) {
 
 STPMessage takePacket(ByteQueue& input, int32_t headerBytes, int32_t bodyBytes) {
   const int32_t paddedBytes = paddedPacketBytes(headerBytes, bodyBytes);
-  // Copying a huge packet into fresh pages costs about as much as parsing it.
+  const int32_t blockBytes = input.capacity;
   if (GenPtr<char> block = input.takeLargeBlock(paddedBytes)) {
-    return {std::move(block), headerBytes, bodyBytes};
+    return {std::move(block), blockBytes, headerBytes, bodyBytes};
   }
   STPMessage message(input.bytes().data(), headerBytes, bodyBytes);
   input.drop(paddedBytes);
@@ -145,6 +145,7 @@ void STPTransport::dispatchNextPacket() {
   STPMessage message = takePacket(_input, headerBytes, bodyBytes);
   const uint32_t deferralsBefore = _deferrals;
   const bool dealtWith = dispatch(message);
+  if (_connected) _input.keepSpare(message.buffer());
 
   // What had to be held inside the handler goes before any newer packet.
   if (dealtWith && _deferrals != deferralsBefore) dispatchDeferred();

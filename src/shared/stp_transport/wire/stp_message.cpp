@@ -35,8 +35,10 @@ STPMessage::STPMessage(const void* bytes, int32_t headerBytes, int32_t bodyBytes
   readHeader();
 }
 
-STPMessage::STPMessage(GenPtr<char> block, int32_t headerBytes, int32_t bodyBytes)
-    : STPMessage(MarshalBuffer(std::move(block), headerBytes + bodyBytes, kTerminatorBytes), headerBytes) {
+STPMessage::STPMessage(GenPtr<char> block, int32_t blockBytes, int32_t headerBytes, int32_t bodyBytes)
+    : STPMessage(
+          MarshalBuffer(std::move(block), headerBytes + bodyBytes, blockBytes - headerBytes - bodyBytes),
+          headerBytes) {
   readHeader();
 }
 

@@ -35,7 +35,7 @@ class STPMessage {
   STPMessage(const void* bytes, int32_t headerBytes, int32_t bodyBytes);
 
   // The same without a copy: `block` begins with the packet, and is longer than that.
-  STPMessage(GenPtr<char> block, int32_t headerBytes, int32_t bodyBytes);
+  STPMessage(GenPtr<char> block, int32_t blockBytes, int32_t headerBytes, int32_t bodyBytes);
 
   // An outgoing message with an empty header, whose body begins with `name` unless that is empty.
   static STPMessage outgoingAscii(const char* name);

@@ -37,7 +37,7 @@ TEST_F(TransportReceiving, ReadsFromThePeersOffsetAndEmptiesItsBuffer) {
 }
 
 TEST_F(TransportReceiving, AHugeMessageLeavesNoHugeBufferBehind) {
-  const std::string text(6 << 20, 'x');
+  const std::string text(17 << 20, 'x');
   const std::string bytes = Packet{.body = text}.bytes();
   for (size_t start = 0; start < bytes.size(); start += 1000000) peer.send(bytes.substr(start, 1000000));
   ASSERT_EQ(listener.texts.size(), 1u);
@@ -47,6 +47,18 @@ TEST_F(TransportReceiving, AHugeMessageLeavesNoHugeBufferBehind) {
   const AllocationTracker tracker;
   peer.send(bytes.substr(0, 5 << 20));
   EXPECT_EQ(tracker.allocations(), 1u);
+}
+
+TEST_F(TransportReceiving, LargeMessagesInARowShareOneBlockAndNoneOfTheirBytes) {
+  const std::string first(6 << 20, 'x');
+  const std::string second((5 << 20) + 1, 'y');
+  peer.send(Packet{.body = first}.bytes());
+
+  const AllocationTracker tracker;
+  peer.send(words({32, std::ssize(second), 1, 2, 2, 0, 14, -1}) + second + "pad");
+  peer.send(Packet{.body = first}.bytes());
+  EXPECT_LT(tracker.largestRequest(), second.size());
+  EXPECT_TRUE(listener.texts == (std::vector<std::string>{first, second, first}));
 }
 
 TEST_F(TransportReceiving, AHugeMessageEndsWithItsBodyWhateverIsAroundIt) {
