@@ -59,12 +59,6 @@ const char* readStamp(const version_stamp& built, int kind, int patchedOffset = 
   return stamp.data() + (kind == kStampText ? kTextOffset : 0);
 }
 
-// The characters up to a NUL or the end of the field, without the padding.
-std::string_view trimmedText(const char* field) {
-  const std::string_view text(field, std::find(field, field + kTemplateBytes - 1, '\0'));
-  return text.substr(0, text.find_last_not_of(' ') + 1);
-}
-
 }  // namespace
 
 const char* versionStampProduct(int kind) {
@@ -80,8 +74,16 @@ const char* version_stamp_vcinfo(int kind) { return readStamp(kVcInfo, kind); }
 
 const char* gen_version_stamp() { return readStamp(kProduct, kStampWhole); }
 
+// The whole width is compared, NULs included. A NUL in the stamp where the template differs cuts the stamp
+// short, which changes it only when the template has more than padding from there on.
 const char* version_stamp_if_patched(const char* stamp, const char* stampTemplate, int offset) {
-  return trimmedText(stamp + kTextOffset) != trimmedText(stampTemplate) ? stamp + offset : nullptr;
+  const std::string_view text(stamp + kTextOffset, kTemplateBytes - 1);
+  const std::string_view original(stampTemplate, kTemplateBytes - 1);
+  const auto [inText, inOriginal] = std::ranges::mismatch(text, original);
+  if (inText == text.end()) return nullptr;
+  const bool cutAtPadding = *inText == '\0' && std::all_of(inOriginal, original.end(),
+                                                           [](char c) { return c == ' ' || c == '\0'; });
+  return cutAtPadding ? nullptr : stamp + offset;
 }
 
 int64_t version_stamp_word(int index) {

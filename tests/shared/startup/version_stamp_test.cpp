@@ -74,6 +74,27 @@ TEST(VersionStamp, CuttingOffThePaddingIsNoChange) {
   EXPECT_EQ(patched(), stamp.c_str() + 2);
 }
 
+TEST(VersionStamp, NulsOfTheTemplateAreComparedLikeAnyCharacter) {
+  struct Case {
+    std::string_view stampText, templateText;
+    bool patched;
+  };
+  using namespace std::string_view_literals;
+  for (const auto& [stampText, templateText, patched] : {
+           Case{"label"sv, "label\0"sv, true},
+           Case{"label\0"sv, "label\0"sv, false},
+           Case{"la\0xy"sv, "la\0el"sv, true},
+           Case{"la\0el"sv, "la\0el"sv, false},
+           Case{"lab\0"sv, "label"sv, true},
+       }) {
+    const std::string original = padded(std::string(templateText), 379);
+    const std::string stamp = "@(#)" + padded(std::string(stampText), 379);
+    EXPECT_EQ(version_stamp_if_patched(stamp.c_str(), original.c_str(), 4),
+              patched ? stamp.c_str() + 4 : nullptr)
+        << testing::PrintToString(std::string(stampText));
+  }
+}
+
 TEST(VersionStamp, HasTenTimeWords) {
   EXPECT_EQ(version_stamp_word(0), STAMP_TIME);
   EXPECT_EQ(version_stamp_word(9), 0);
