@@ -90,6 +90,15 @@ bool AttrNode::removeAttr(const char* name) {
 void AttrNode::mergeAttrs(const AttrNode* source, bool overwrite) {
   if (source == this) return;
   for (const AttrEntry& attr : source->_attrs) {
-    if (overwrite || !hasAttr(attrName(&attr))) setAttr(attrName(&attr), attr.value);
+    const char* name = attrName(&attr);
+    if (!overwrite && hasAttr(name)) continue;
+    // Through the list setters, an empty list adds no attribute.
+    if (const auto* texts = std::get_if<AttrList<UTString>>(&attr.value)) {
+      setStrListFrom(name, texts->first());
+    } else if (const auto* numbers = std::get_if<AttrList<int32_t>>(&attr.value)) {
+      setInt32ListFrom(name, numbers->first());
+    } else {
+      setAttr(name, attr.value);
+    }
   }
 }

@@ -152,6 +152,20 @@ TEST(AttrNode, CopiesAreCompleteAndIndependent) {
   EXPECT_EQ(describe(&target), "l=[p,] x=6L");
 }
 
+TEST(AttrNode, MergingAnEmptyListOnlyEmptiesOneThatIsThere) {
+  AttrNode source("");
+  source.addStrList("s", "x");
+  source.addInt32List("i", 1);
+  source.setStrListFrom("s", nullptr);
+  source.setInt32ListFrom("i", nullptr);
+  for (const bool overwrite : {false, true}) {
+    AttrNode target("");
+    target.addInt32("i", 3);
+    target.mergeAttrs(&source, overwrite);
+    EXPECT_EQ(describe(&target), overwrite ? "i=[]" : "i=3");
+  }
+}
+
 TEST(AttrNode, GettersConvertOnlyBetweenNumbersAndNumberTexts) {
   const MessageCapture messages;
   AttrNode group("g");
