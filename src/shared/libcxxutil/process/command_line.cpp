@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/memory.h"
+#include "core/messages.h"
 #include "libcxxutil/containers/dyn_string.h"
 #include "system/files/file_mode.h"
 #include "system/files/temp_name.h"
@@ -33,13 +34,18 @@ UTString withExtension(const UTString& program) {
 
 bool isScript(const UTString& program) { return gen_path_has_ext(program.chars(), "bat"); }
 
-// The system itself hands these to the interpreter when we do not.
-bool reachesInterpreter(const UTString& program) {
-  return isScript(program) || gen_path_has_ext(program.chars(), "cmd");
+// The system ignores trailing dots and blanks in a file's name, so "run.bat. " is a script too.
+bool isAnyScript(const UTString& program) {
+  const UTString name(program.view().substr(0, program.view().find_last_not_of(". \t") + 1));
+  return gen_path_has_ext(name.chars(), "bat") || gen_path_has_ext(name.chars(), "cmd");
+}
+
+UTString asProgram(const UTString& program) {
+  return holdsAnyOf(program, kBlanks) ? inQuotes(program) : program;
 }
 
 UTString interpreterLine(const UTString& interpreter, const UTString& command) {
-  return (holdsAnyOf(interpreter, kBlanks) ? inQuotes(interpreter) : interpreter) + " /c " + command;
+  return asProgram(interpreter) + " /c " + command;
 }
 
 // The interpreter drops the first and the last quote of a command that begins with one, so such a command
@@ -54,23 +60,68 @@ UTString commandInterpreter() {
   return root ? UTString(root) + "\\system32\\cmd.exe" : "C:\\windows\\system32\\cmd.exe";
 }
 
-// The interpreter acts on more characters than a program does, and to it a backslash escapes no quote.
-void appendScriptArgument(UTString* line, const char* argument) {
-  line->appendChar('"');
-  for (const char c : viewOf(argument)) {
-    if (c == '"') line->appendChar('"');
-    line->appendChar(c);
+// The interpreter replaces variables in the whole line before it looks at quotes, but it does not look
+// again at what it has put in. So it keeps the first '%' here, empties the substring "%cd:~,%", and no
+// name can form around the '%' that is left.
+void appendWithoutVariables(UTString* line, std::string_view text) {
+  for (const char c : text) {
+    if (c == '%') {
+      line->append("%%cd:~,%");
+    } else {
+      line->appendChar(c);
+    }
   }
-  line->appendChar('"');
 }
 
-void appendArgument(UTString* line, const char* argument, bool forScript) {
-  const bool needsQuotes = !*argument || holdsAnyOf(argument, forScript ? " \t\"|<>^" : " \t\"") ||
-                           (quoteAmpersand && holdsAnyOf(argument, "&"));
+// In quotes the interpreter acts on no character but '%'. The program that the script hands the argument
+// on to splits its line as programs do: there backslashes in front of a quote escape each other, and a
+// doubled quote inside quotes stands for one.
+void appendScriptArgument(UTString* line, std::string_view argument) {
+  constexpr std::string_view kPlain =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789#$*+-./:?@\\_";
+  if (!argument.empty() && !argument.ends_with('\\') &&
+      argument.find_first_not_of(kPlain) == std::string_view::npos) {
+    line->append(argument);
+    return;
+  }
+  std::string quoted = "\"";
+  size_t backslashes = 0;
+  for (const char c : argument) {
+    if (c == '"') quoted.append(backslashes, '\\').push_back('"');
+    backslashes = c == '\\' ? backslashes + 1 : 0;
+    quoted.push_back(c);
+  }
+  quoted.append(backslashes, '\\').push_back('"');
+  appendWithoutVariables(line, quoted);
+}
+
+// The interpreter itself runs the script, told to skip the commands that the registry has it run first, to
+// know the substring above, and not to replace "!NAME!". Null, and nothing starts, when an argument holds a
+// line break, which would end the interpreter's line.
+std::optional<Invocation> scriptInvocation(const UTString& script, const char* const* argv) {
+  UTString command("\"");
+  appendWithoutVariables(&command, script);
+  command.appendChar('"');
+  for (int position = 1; argv[position]; ++position) {
+    if (holdsAnyOf(argv[position], "\r\n")) {
+      gen_error("Argument %d of the script %s holds a line break, which no script can receive", position,
+                script.chars());
+      return std::nullopt;
+    }
+    command.appendChar(' ');
+    appendScriptArgument(&command, argv[position]);
+  }
+  Invocation invocation;
+  invocation.program = commandInterpreter();
+  invocation.commandLine = asProgram(invocation.program) + " /d /e:ON /v:OFF /c " + inQuotes(command);
+  return invocation;
+}
+
+void appendArgument(UTString* line, const char* argument) {
+  const bool needsQuotes =
+      !*argument || holdsAnyOf(argument, " \t\"") || (quoteAmpersand && holdsAnyOf(argument, "&"));
   if (!needsQuotes) {
     line->append(argument);
-  } else if (forScript) {
-    appendScriptArgument(line, argument);
   } else {
     line->append(*argument ? GenPtr<char>(gen_quote_arg(argument)).get() : "\"\"");
   }
@@ -85,26 +136,23 @@ size_t firstWordLength(const char* command) {
 
 }  // namespace
 
-Invocation invocationOfArguments(const char* program, const char* const* argv) {
+std::optional<Invocation> invocationOfArguments(const char* program, const char* const* argv) {
+  // A child reads its own name up to the next quote, and knows no escape for one. No file's name holds one.
+  const auto withoutQuotes = [](const char* text) {
+    std::string bare = text;
+    std::erase(bare, '"');
+    return withExtension(bare.c_str());
+  };
+  const UTString name = withoutQuotes(argv[0]);
+  const UTString started = program ? withoutQuotes(program) : name;
+  if (isAnyScript(started)) return scriptInvocation(started, argv);
+
   Invocation invocation;
   invocation.program = withExtension(program);
-
-  // A child reads its own name up to the next quote, and knows no escape for one.
-  std::string bareName = argv[0];
-  std::erase(bareName, '"');
-  const UTString name = withExtension(bareName.c_str());
-  const char* interpreter =
-      isScript(invocation.program) && isScript(name) ? gen_getenv_opt("COMSPEC") : nullptr;
-  const bool forScript = reachesInterpreter(program ? invocation.program : name);
-
   invocation.commandLine = inQuotes(name);
   while (*++argv) {
     invocation.commandLine.appendChar(' ');
-    appendArgument(&invocation.commandLine, *argv, forScript);
-  }
-  if (interpreter) {
-    invocation.program = interpreter;
-    invocation.commandLine = scriptLine(interpreter, invocation.commandLine);
+    appendArgument(&invocation.commandLine, *argv);
   }
   return invocation;
 }

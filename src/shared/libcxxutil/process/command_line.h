@@ -13,8 +13,9 @@ struct Invocation {
 };
 
 // A line that the child's C run time reads back as the null-terminated `argv`. A program without extension
-// gets ".exe", and a ".bat" script runs through COMSPEC.
-Invocation invocationOfArguments(const char* program, const char* const* argv);
+// gets ".exe". A ".bat" or ".cmd" script runs in the command interpreter, which receives its arguments as
+// given; when one of them holds a line break, which it cannot, an error is reported and the result is empty.
+std::optional<Invocation> invocationOfArguments(const char* program, const char* const* argv);
 
 // The same for a command whose first word is the program; the rest stays as written. Nothing when there is
 // no such word.

@@ -66,9 +66,10 @@ bool spawnInvocation(const Invocation& invocation, ProcessHandle* pid, const Sta
 bool ut_spawnv(const char* program, const char* const* argv, const char* dir, ProcessHandle* pid,
                const StandardHandles& handles, uint32_t creationFlags, const char* environment) {
   if (!argv || !argv[0]) return false;
-  Invocation invocation = invocationOfArguments(program, argv);
-  invocation.dir = dir;
-  return spawnInvocation(invocation, pid, handles, creationFlags, environment);
+  std::optional<Invocation> invocation = invocationOfArguments(program, argv);
+  if (!invocation) return false;
+  invocation->dir = dir;
+  return spawnInvocation(*invocation, pid, handles, creationFlags, environment);
 }
 
 bool ut_spawnv(const char* program, const char* const* argv, ProcessHandle* pid,

@@ -1,5 +1,5 @@
 // Starting child processes. On success `pid` receives the child's handle, which the caller closes; when
-// `pid` is null it is closed at once. Nothing here prints.
+// `pid` is null it is closed at once. Nothing here prints, but the refusal of a script's argument.
 #pragma once
 
 #include <cstdint>
@@ -21,7 +21,8 @@ bool ut_create_process(const char* program, const char* commandLine, const char*
 bool spawnInvocation(const Invocation& invocation, ProcessHandle* pid, const StandardHandles& handles,
                      uint32_t creationFlags, const char* environment = nullptr);
 
-// The child receives exactly the null-terminated `argv`; without one, just its own name.
+// The child receives exactly the null-terminated `argv`; without one, just its own name. A script is not
+// started when an argument holds a line break (see invocationOfArguments).
 bool ut_spawnv(const char* program, const char* const* argv, const char* dir, ProcessHandle* pid,
                const StandardHandles& handles, uint32_t creationFlags, const char* environment);
 bool ut_spawnv(const char* program, const char* const* argv, ProcessHandle* pid,

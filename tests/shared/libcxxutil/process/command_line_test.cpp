@@ -1,18 +1,22 @@
 #include "libcxxutil/process/command_line.h"
 
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 #include <string>
 #include <vector>
 
+#include "support/message_capture.h"
 #include "support/owned_text.h"
 #include "system/platform/environment.h"
+
+using testing::Each;
+using testing::Eq;
 
 namespace {
 
 std::string lineOf(std::vector<const char*> argv) {
   argv.push_back(nullptr);
-  return invocationOfArguments(argv[0], argv.data()).commandLine.chars();
+  return invocationOfArguments(argv[0], argv.data()).value().commandLine.chars();
 }
 
 TEST(CommandLine, QuotesOnlyTheArgumentsThatNeedIt) {
@@ -26,15 +30,76 @@ TEST(CommandLine, QuotesOnlyTheArgumentsThatNeedIt) {
 TEST(CommandLine, RunsScriptsThroughTheInterpreter) {
   gen_setenv("COMSPEC", "C:\\sh.exe");
   const char* const argv[] = {"my.BAT", "a|b", "\"&c", nullptr};
-  const Invocation invocation = invocationOfArguments(argv[0], argv);
+  const Invocation invocation = invocationOfArguments(argv[0], argv).value();
   EXPECT_EQ(invocation.program.view(), "C:\\sh.exe");
-  EXPECT_EQ(invocation.commandLine.view(), R"(C:\sh.exe /c ""my.BAT" "a|b" """&c"")");
+  EXPECT_EQ(invocation.commandLine.view(), R"(C:\sh.exe /d /e:ON /v:OFF /c ""my.BAT" "a|b" """&c"")");
   EXPECT_EQ(invocationOfCommandLine("my.bat 'a b'")->commandLine.view(), R"(C:\sh.exe /c my.bat "a b")");
 
-  EXPECT_EQ(lineOf({"my.cmd", "a|b", "\"&c"}), R"("my.cmd" "a|b" """&c")");
+  EXPECT_EQ(lineOf({"my.cmd", "a|b", "\"&c"}), R"(C:\sh.exe /d /e:ON /v:OFF /c ""my.cmd" "a|b" """&c"")");
 
   gen_setenv("COMSPEC", nullptr);
-  EXPECT_EQ(lineOf({"my.bat", "a|b"}), R"("my.bat" "a|b")");
+  gen_setenv("SYSTEMROOT", "X:");
+  EXPECT_EQ(lineOf({"my.bat", "a|b"}), R"(X:\system32\cmd.exe /d /e:ON /v:OFF /c ""my.bat" "a|b"")");
+  gen_setenv("COMSPEC", "C:\\my sh\\sh.exe");
+  EXPECT_EQ(lineOf({"my.bat"}), R"("C:\my sh\sh.exe" /d /e:ON /v:OFF /c ""my.bat"")");
+}
+
+TEST(CommandLine, NoArgumentOfAScriptReachesTheInterpretersVariables) {
+  gen_setenv("COMSPEC", "C:\\sh.exe");
+  const struct {
+    const char *argument, *written;
+  } cases[] = {
+      {"%PATH%", R"("%%cd:~,%PATH%%cd:~,%")"},
+      {"50%", R"("50%%cd:~,%")"},
+      {"%%", R"("%%cd:~,%%%cd:~,%")"},
+      {"%CMDCMDLINE:~-1%&echo x", R"("%%cd:~,%CMDCMDLINE:~-1%%cd:~,%&echo x")"},
+      {"%~1", R"("%%cd:~,%~1")"},
+      {"^%", R"("^%%cd:~,%")"},
+      {"\"%\"", R"("""%%cd:~,%""")"},
+      {"!PATH!", R"("!PATH!")"},
+      {"a\"b", R"("a""b")"},
+      {"a\\\"b", R"("a\\""b")"},
+      {"x\\", R"("x\\")"},
+      {"a\\b\\\\", R"("a\b\\\\")"},
+      {"", R"("")"},
+      {"a b", R"("a b")"},
+      {"c&d|e<f>g^h(i)", R"-("c&d|e<f>g^h(i)")-"},
+      {"#$*+-./:?@\\_aZ09", R"(#$*+-./:?@\_aZ09)"},
+  };
+  for (const auto& [argument, written] : cases) {
+    EXPECT_EQ(lineOf({"run.bat", argument}),
+              std::string(R"(C:\sh.exe /d /e:ON /v:OFF /c ""run.bat" )") + written + '"')
+        << argument;
+  }
+}
+
+TEST(CommandLine, KnowsAScriptByWhatStarts) {
+  gen_setenv("COMSPEC", "C:\\sh.exe");
+  for (const char* name : {"RUN.CMD", "run.Bat", "run.bat.", "run.cmd . ", "my dir\\run.bat"}) {
+    EXPECT_EQ(lineOf({name, "a"}), std::string(R"(C:\sh.exe /d /e:ON /v:OFF /c "")") + name + "\" a\"");
+  }
+  EXPECT_EQ(lineOf({"run.bat.exe", "50%"}), R"("run.bat.exe" 50%)");
+  EXPECT_EQ(lineOf({"run.batch", "50%"}), R"("run.batch" 50%)");
+
+  // What starts is the program when one is given, whatever the child's own name.
+  const char* const argv[] = {"name", "50%", nullptr};
+  EXPECT_EQ(invocationOfArguments(R"(C:\100%\"run".bat)", argv).value().commandLine.view(),
+            R"(C:\sh.exe /d /e:ON /v:OFF /c ""C:\100%%cd:~,%\run.bat" "50%%cd:~,%"")");
+  EXPECT_EQ(invocationOfArguments("prog.exe", argv).value().commandLine.view(), R"("name.exe" 50%)");
+  const char* const script[] = {"run.bat", "50%", nullptr};
+  EXPECT_EQ(invocationOfArguments("prog.exe", script).value().commandLine.view(), R"("run.bat" 50%)");
+}
+
+TEST(CommandLine, RefusesALineBreakInAScriptsArgument) {
+  const MessageCapture messages;
+  for (const char* argument : {"a\nb", "\r", "x\r\n"}) {
+    const char* const argv[] = {"run.cmd", "ok", argument, nullptr};
+    EXPECT_FALSE(invocationOfArguments(argv[0], argv)) << argument;
+  }
+  EXPECT_THAT(messages.texts,
+              Each(Eq("Argument 2 of the script run.cmd holds a line break, which no script can receive")));
+  EXPECT_EQ(messages.texts.size(), 3);
+  EXPECT_EQ(lineOf({"prog", "a\nb"}), "\"prog.exe\" a\nb");
 }
 
 TEST(CommandLine, ReadsTheProgramAndTheDirectoryFromALine) {

@@ -1,15 +1,22 @@
 #include "libcxxutil/process/launchers.h"
 
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
+
+#include <functional>
 
 #include "libcxxutil/process/browser.h"
 #include "libcxxutil/process/command_line.h"
 #include "libcxxutil/process/spawn.h"
+#include "libcxxutil/process/spawn_piped.h"
+#include "libcxxutil/process/ut_command.h"
 #include "libcxxutil/process/working_dir_guard.h"
 #include "shared/libcxxutil/process/child.h"
+#include "support/message_capture.h"
 #include "support/owned_text.h"
 #include "system/files/program_location.h"
 #include "system/platform/environment.h"
+
+using testing::Each;
 
 namespace {
 
@@ -138,6 +145,43 @@ TEST_F(Launch, AMissingBrowserIsAnError) {
     EXPECT_FALSE(ut_launch_browser("page.html", &error));
     EXPECT_EQ(take(error), "Error: Could not read Windows registry to find the default HTML browser.");
   }
+}
+
+TEST_F(Launch, NoRoadStartsAScriptWithALineBreakInAnArgument) {
+  const std::string script = _dir.write("run.bat", "@echo ran>\"" + _dir.path("ran") + "\"\r\n");
+  const std::string line = '"' + script + "\" -x 'a\nb'";
+  const char* const argv[] = {script.c_str(), "-x", "a\nb", nullptr};
+  const std::string browser = '"' + script + "\" -x %1";
+  ProcessHandle child = kNoProcess;
+  const std::function<bool()> roads[] = {
+      [&] { return ut_spawnv(script.c_str(), argv, &child, {}, 0); },
+      [&] { return ut_spawn_process(argv, 3, &child, {}); },
+      [&] { return ut_spawn_split_command(line.c_str(), &child, {}); },
+      [&] { return UTCommand(argv, -1).execute(); },
+      [&] { return ut_run_command(line.c_str(), nullptr, nullptr, nullptr, nullptr, nullptr); },
+      [&] { return ut_launch_debugger(1, script.c_str(), "-x 'a\nb'"); },
+      [&] {
+        setBrowser(browser);
+        return ut_launch_browser("a\nb", nullptr);
+      },
+  };
+
+  const MessageCapture messages;
+  const uint32_t lastStarted = ut_last_spawned().processId;
+  const UTString comspec = gen_getenv_opt("COMSPEC");
+  for (const char* interpreter : {comspec.charsOrNull(), static_cast<const char*>(nullptr)}) {
+    gen_setenv("COMSPEC", interpreter);
+    for (const auto& road : roads) EXPECT_FALSE(road());
+  }
+  gen_setenv("COMSPEC", comspec.charsOrNull());
+  EXPECT_EQ(ut_last_spawned().processId, lastStarted);
+  EXPECT_EQ(messages.texts.size(), 2 * std::size(roads));
+  EXPECT_THAT(messages.texts, Each("Argument 2 of the script " + script +
+                                   " holds a line break, which no script can receive"));
+
+  const char* const fine[] = {script.c_str(), "-x", "a b", nullptr};
+  ASSERT_TRUE(ut_spawnv(script.c_str(), fine, nullptr, {}, 0));
+  EXPECT_TRUE(eventually([&] { return _dir.exists("ran"); }));
 }
 
 TEST_F(Launch, TheShellOpensAFile) {

@@ -11,6 +11,7 @@
 #include "support/open_handles.h"
 #include "support/owned_text.h"
 #include "system/platform/environment.h"
+#include "text/inspect.h"
 
 using testing::ElementsAre;
 
@@ -78,6 +79,46 @@ TEST(UTCommand, AScriptReceivesItsArgumentsAndRunsNoneOfThem) {
     script.setDirectory(dir.path().c_str());
     EXPECT_EQ(script.run(), "\"a b\",\"c&d\",\"e|f\",\"g>h\"\n") << name;
   }
+}
+
+// Percent signs are left out: the interpreter of our tests replaces variables again in what a script gets.
+// The child writes down what it receives, as the interpreter does not hand it our pipes.
+TEST(UTCommand, AScriptHandsItsArgumentsOnAsGiven) {
+  const TempDir dir;
+  const std::string script = dir.write("pass.cmd", "@\"" + childPath() + "\" %*\r\n");
+  const char* const arguments[] = {"a b", "a\"b",           "x\\",    "x y\\", "a\\\"b", "\"&echo INJECTED",
+                                   "",    "c&d|e<f>g^h(i)", "!PATH!", "-o:x/y"};
+  std::string expected;
+  for (const char* argument : arguments) expected += std::string("[") + argument + "]";
+  gen_setenv("CHILD_REPORT", dir.path("report").c_str());
+  const UTString comspec = gen_getenv_opt("COMSPEC");
+  for (const char* interpreter : {comspec.charsOrNull(), static_cast<const char*>(nullptr)}) {
+    gen_setenv("COMSPEC", interpreter);
+    Child child(std::vector<std::string>(std::begin(arguments), std::end(arguments)));
+    child.replaceArg(script.c_str(), 0);
+    ASSERT_TRUE(child.execute() && child.wait(kPatienceMs));
+    EXPECT_EQ(dir.read("report"), expected) << "COMSPEC " << orEmpty(interpreter);
+    std::filesystem::remove(dir.path("report"));
+  }
+  gen_setenv("COMSPEC", comspec.charsOrNull());
+  gen_setenv("CHILD_REPORT", nullptr);
+}
+
+TEST(UTCommand, NoArgumentOfAScriptRunsASecondCommand) {
+  const TempDir dir;
+  const std::string script = dir.write("quiet.bat", "@echo ran\r\n");
+  // A variable that ends in a quote, like the substring of the interpreter's own line. The interpreter of our
+  // tests replaces variables only after it has split the line at each '&', so here only the quotes are put
+  // to the test.
+  gen_setenv("QUOTE", "\"");
+  for (const char* argument : {"%QUOTE%&echo INJECTED", "%CMDCMDLINE:~-1%&echo INJECTED", "\"&echo INJECTED",
+                               "a\"&echo INJECTED&\"b", "^\"&echo INJECTED", "\\\"&echo INJECTED"}) {
+    Child child({argument});
+    child.replaceArg(script.c_str(), 0);
+    child.setMergeStderr(true);
+    EXPECT_EQ(child.run(), "ran\n") << argument;
+  }
+  gen_setenv("QUOTE", nullptr);
 }
 
 TEST(UTCommand, CapturesMoreThanAPipeHoldsOnBothOutputs) {
