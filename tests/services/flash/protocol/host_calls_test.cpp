@@ -9,12 +9,14 @@
 #include "core/os.h"
 #include "servicerouter_proxy/host_func_listener.h"
 #include "services/flash/protocol/flash_fixture.h"
+#include "services/flash/protocol/host_document.h"
 #include "stp_transport/endpoint/endpoint_retry.h"
 #include "stp_transport/transport/call_context.h"
 #include "support/allocation_tracker.h"
 #include "support/event_log_host.h"
 
 using testing::ElementsAre;
+using testing::ElementsAreArray;
 using testing::IsEmpty;
 
 namespace {
@@ -318,4 +320,49 @@ TEST_F(HostCalls, AHostThatNeverAnswersGivesATimeOut) {
 
   answer = "val:0x7 ";
   EXPECT_EQ(readTarget(), "0/null 7");
+}
+
+TEST_F(HostCalls, TheHostDocumentShowsEachWithItsRequestItsReplyAndItsSender) {
+  negotiate();
+  answer = "";
+  std::vector<TableRow> sent;
+  for (size_t i = 0; i < std::size(kHostCalls); ++i) {
+    received.clear();
+    insideAnOperation([&] { kHostCalls[i].invoke(*driver, nullptr); });
+    std::vector<std::string> replyFields;
+    const std::vector<std::string> requestFields = fieldNames(received.at(0).text());
+    for (const std::string& field : documentedFields(kHostFunctions[i].fmt)) {
+      const std::string name = field.substr(0, field.find(':'));
+      if (std::ranges::count(requestFields, name) == 0) replyFields.push_back(name);
+    }
+    sent.push_back(documentedMessage(kHostFunctions[i], replyFields));
+  }
+
+  std::vector<TableRow> documented = documentedTable("## Host functions");
+  for (TableRow& row : documented) {
+    ASSERT_EQ(row.size(), 4u);
+    const std::string name = row[0].substr(0, row[0].find(' '));
+    std::vector<std::string> senders;
+    for (std::string rest = row.back(); !rest.empty();) {
+      const size_t comma = rest.find(", ");
+      senders.push_back(rest.substr(0, comma));
+      rest = comma == rest.npos ? "" : rest.substr(comma + 2);
+    }
+    row.pop_back();
+    EXPECT_EQ(senders.at(0), "fdrv_" + name);
+    for (const std::string& sender : senders) EXPECT_TRUE(isDriverSupportFunction(sender)) << sender;
+  }
+  EXPECT_THAT(documented, ElementsAreArray(sent));
+}
+
+TEST_F(HostCalls, TheAgentIsDocumentedWithItsFields) {
+  const std::string schema = kHostFunctions[MessageOf<kHostFunctions>("target_run").index].fmt;
+  const size_t start = schema.find("agent:{") + 7;
+  const std::string fields = schema.substr(start, schema.find(" }", start) - start);
+  std::string agent = "{ ";
+  for (const std::string& field : documentedFields(fields)) agent += field + " ";
+  const std::vector<TableRow> bodies = documentedTable("## Bodies");
+  const auto row = std::ranges::find(bodies, "agent", [](const TableRow& cells) { return cells.at(0); });
+  ASSERT_NE(row, bodies.end());
+  EXPECT_THAT(row->at(2), testing::StartsWith(agent + " }"));
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "services/flash/protocol/flash_fixture.h"
+#include "services/flash/protocol/host_document.h"
 #include "support/allocation_tracker.h"
 #include "support/event_log_host.h"
 #include "support/message_capture.h"
@@ -176,4 +177,15 @@ TEST_F(FlashOperations, ALargeBufferArrivesWholeAndItsLogLineIsCut) {
   const std::string line = events.messages(kChannel).at(0);
   EXPECT_THAT(line, StartsWith("RECV: verify: bi:0x1, block:0x2, buffer:{count:0x10000 data:0x0, 0x1, "));
   EXPECT_EQ(line.size(), 16383u);
+}
+
+TEST_F(FlashOperations, TheHostDocumentShowsEachWithItsRequestAndItsReply) {
+  std::vector<TableRow> served;
+  for (const STPMessageDescriptor& operation : kFlashOperations) {
+    // The driver fills every output, and only outputs go into the reply.
+    const std::string reply = ask(std::string(operation.name) + " ");
+    served.push_back(documentedMessage(operation, fieldNames(reply)));
+    served.back().insert(served.back().begin(), std::to_string(operation.id));
+  }
+  EXPECT_THAT(documentedTable("## The operations"), testing::ElementsAreArray(served));
 }
