@@ -366,3 +366,52 @@ TEST_F(HostCalls, TheAgentIsDocumentedWithItsFields) {
   ASSERT_NE(row, bodies.end());
   EXPECT_THAT(row->at(2), testing::StartsWith(agent + " }"));
 }
+
+TEST_F(HostCalls, ACallGoesOnInTheChainOfItsRequestAndWhileItWaitsAdmitsOnlyThatChain) {
+  negotiate();
+  driver->inside = [&] {
+    driver->inside = nullptr;
+    uint64_t ti = 0;
+    driver->send_get_ti(1, &ti, nullptr, &status);
+    EXPECT_EQ(ti, 7u);
+  };
+  std::vector<std::string> seen;
+  std::optional<Packet> call;
+  host.onNotify = [&] {
+    host.read();
+    for (const Packet& packet : host.packets()) {
+      seen.push_back((std::ostringstream()
+                      << std::hex << packet.type << " " << packet.replyTo << " " << packet.id << " "
+                      << packet.flags << " " << packet.callContext << " " << packet.depth)
+                         .str());
+      if (packet.type == STP_TYPE_ASCII) call = packet;
+    }
+  };
+  static std::function<void()> onDrive;
+  onDrive = [&] {
+    if (!call) return;
+    host.send(Packet{.tag = 21, .flags = 0x1, .callContext = 0x99, .depth = 9, .body = "get_flash_type "});
+    host.send(Packet{.tag = 22,
+                     .flags = 0x1,
+                     .callContext = call->callContext,
+                     .depth = call->depth,
+                     .body = "get_flash_type "});
+    host.send(Packet{.tag = 23,
+                     .flags = 0x1,
+                     .callContext = call->callContext,
+                     .depth = call->depth + 1,
+                     .body = "get_flash_type "});
+    Packet reply = call->reply("ti:0x7 ");
+    reply.tag = 24;
+    call.reset();
+    host.send(reply);
+  };
+  const HostFuncListener listener({[](int32_t) { onDrive(); }, 0}, transport.get());
+  host.send(Packet{.tag = 20, .flags = 0x41, .callContext = 0x50007, .depth = 1, .body = "get_detect_rank "});
+
+  // The type, replyTo, id, flags, callContext and depth of each packet that the host gets, in hexadecimal.
+  EXPECT_THAT(seen, ElementsAre("e 0 7a 41 50007 2", "ffffffff 17 ffffffff 0 50007 3",
+                                "ffffffff 14 ffffffff 0 50007 1", "ffffffff 15 ffffffff 0 99 9",
+                                "ffffffff 16 ffffffff 0 50007 2"));
+  EXPECT_TRUE(status.ok());
+}
