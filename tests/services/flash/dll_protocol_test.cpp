@@ -162,4 +162,29 @@ TEST_F(DllProtocol, ARequestLeavesItsTraceInTheHostsEventLog) {
           LogRecord{19, "Stack", "", 1}, LogRecord{21, "", "", 0}));
 }
 
+TEST_F(DllProtocol, AHeaderOfThirtyTwoBytesHasNoFlagsAndSoGetsNoReply) {
+  dll.open(host);
+  host.send(words({32, 20, 1, 2, 3, 0, 14, -1}) + "get_detect_rank \0\0\0\0"s);
+  EXPECT_EQ(host.received, "");
+
+  // Nothing was sent meanwhile: the reply has the tag that follows the negotiation's.
+  host.send(words({44, 20, 1, 2, 4, 0, 14, -1, 1, 0, 0}) + "get_detect_rank \0\0\0\0"s);
+  EXPECT_EQ(host.received, words({44, 16, 2, 1, 3, 4, -1, -1, 0, 0, 0}) + "rank:0x3e7 \0\0\0\0\0"s);
+}
+
+TEST_F(DllProtocol, AfterAnImpossibleHeaderNothingIsReadOrSent) {
+  const int id = dll.open(host);
+  const std::string request = Packet{.flags = 0x1, .body = "get_detect_rank "}.bytes();
+  host.send(request + words({28, 0}) + request);
+  EXPECT_EQ(host.packets().size(), 1u);
+
+  host.notifyCalls = 0;
+  host.send(request);
+  dll.driveIdle(id);
+  EXPECT_EQ(host.writeLength, std::ssize(request));
+  EXPECT_EQ(host.notifyCalls, 0);
+  EXPECT_EQ(host.driveCalls, 0);
+  EXPECT_EQ(*host.peerLength, 0);
+}
+
 }  // namespace
