@@ -37,7 +37,9 @@ extern "C" {
  * to a multiple of 4 and a zero word, and counts them in bodyBytes.
  *
  * A header may have any size from 32 to 128 bytes in steps of 4: missing words read as 0, further ones are
- * skipped. Another size, or a negative bodyBytes, closes the connection.
+ * skipped, so a header of 32 bytes has no flags and never asks for a reply. Another size, or a negative
+ * bodyBytes, closes the connection: from then on the library reads nothing of the host's and sends it
+ * nothing, and says so nowhere. docs/writing-a-host.md has the rest of the wire.
  */
 typedef struct STPPacketHeader {
   int32_t headerBytes; /* where the body begins */
@@ -101,11 +103,12 @@ enum stp_control_id {
  *   error      einfo:{ id:0x5 str:"why"  }   id 0 is success; filled only when einfo_set is not 0
  *
  * A negotiation lists the messages that its sender accepts, sorted by name, with the ids that it wants them
- * sent under. The host lists the host functions that a driver may call:
+ * sent under. The host lists the host functions that it answers:
  *
  *   name:host vstamp:"1" flags:0x0 tags:(0x0 )[  ] msgs:(0x1 )[ { id:0x0 name:get_ti flags:0x1  }  ]
  *
  * The service lists its 18 operations, and names the fields of each in its reply to CTL_MID_INTERFACE.
+ * docs/writing-a-host.md lists the fields of the operations and of the 54 host functions.
  */
 enum { SAM3FLASH_HOST_RN = 1, SAM3FLASH_SERVICE_RN = 2 };
 
