@@ -155,7 +155,7 @@ void driveIdle(int connectionId);
  * and the host must not touch the service's variables. Once no connection is left, ids start again at 1. */
 void shutdownService(int connectionId);
 
-/* The event log
+/* The event log (docs/event-log.md explains the fields and the records)
  *
  * The library writes records into ring buffers that the host owns, one for each thread. A record is a run
  * of 32-bit words that begins with the low half of the time-stamp counter and ends with its type, so a
@@ -167,8 +167,8 @@ void shutdownService(int connectionId);
  *   message                 time, name, text, N | T << 16, type
  *   32-bit value            time, name, value, N, type
  *   64-bit value            time, name, value low, value high, N, type
- *   scope enter, exit       time, name, text, N | T << 16, depth, type
- *   bare integer            time, value, type
+ *   scope enter, exit       time, name, text, N | T << 16, depth, type    an exit has no text, T = 0
+ *   bare integer            time, value, type                             20: a message came in, 21: out
  */
 enum pelmar_record_type {
   PELMAR_RECORD_FUNCTION_ENTER = 1,
@@ -214,27 +214,31 @@ typedef pelmar_thread_log* (*pelmar_thread_buffer_function)(void);
 typedef pelmar_thread_log* (*pelmar_tls_accessor)(uint32_t index);
 typedef void (*pelmar_tls_provider)(uint32_t** index, pelmar_tls_accessor* accessor);
 
+/* Any field may be NULL. */
 typedef struct pelmar_registration_block {
-  uint8_t version;
+  uint8_t version; /* 3 or more to hand over `writer` */
   /* Creates or returns the calling thread's ring; NULL drops the record. */
   pelmar_thread_buffer_function get_thread_buffer;
   /* Asked once for a faster way to the ring: a thread-local-storage index and, if TlsGetValue will not do,
    * a function that reads it. */
   pelmar_tls_provider tls_provider;
+  /* Set to 1 with each function enter or exit record, of which the DLL writes none. */
   uint8_t* tracing_active;
   /* Memory for formatted texts of 128 characters and more, which are cut without it. */
   void (*free)(void* block);
   void* (*alloc)(size_t count, size_t size);
   void* reserved;
   /* Read from version 3 on. When set, it gets the records in place of the ring: `payload` is the text or
-   * points to the value, and `value` is a scope's depth. */
+   * points to the value, and `value` is a scope's depth. Types 20 and 21 have a NULL channel, and a record
+   * without a text a NULL payload. */
   void (*writer)(const char* channel, const void* payload, uint32_t type, uint32_t value);
 } pelmar_registration_block;
 
 /* Returns 4. */
 int PELMAR_GetSharedLibraryLoggingVersion(void);
 
-/* Connects the event log. The block is copied; until this call all records are dropped. */
+/* Connects the event log. The block is copied; until this call all records are dropped. A later call
+ * replaces the block. */
 void PELMAR_SharedLibraryRegistrationCallbackV2(const pelmar_registration_block* block);
 
 /* Run-time switches

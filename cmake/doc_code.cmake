@@ -1,0 +1,107 @@
+# Compiles the code of the documents, so that a block that no longer compiles breaks the build. Every ```c
+# and ```cpp block of README.md, CONTRIBUTING.md and docs/*.md becomes a source of its own, named after its
+# document and its place among that document's C and C++ blocks: the first one of docs/event-log.md is
+# ${DOC_CODE_DIR}/event-log-1.c. C sees include/ alone, as a host does; C++ sees the library's folders.
+# Blocks of other languages are left alone. The sources are written again when a document changes.
+set(DOC_CODE_DIR ${PROJECT_BINARY_DIR}/doc_code)
+
+# Rewrites `path` only when its text changes, so that an unchanged block is not compiled again.
+function(write_if_changed path text)
+  if(EXISTS "${path}")
+    file(READ "${path}" old)
+    if("${old}" STREQUAL "${text}")
+      return()
+    endif()
+  endif()
+  file(WRITE "${path}" "${text}")
+endfunction()
+
+# Appends the sources of one document's blocks to the lists named `c_sources` and `cpp_sources`.
+function(extract_doc_code document c_sources cpp_sources)
+  file(READ "${document}" rest)
+  file(RELATIVE_PATH name "${PROJECT_SOURCE_DIR}" "${document}")
+  get_filename_component(stem "${document}" NAME_WE)
+  set(c ${${c_sources}})
+  set(cpp ${${cpp_sources}})
+  set(blocks 0)
+  set(line_number 0)
+  set(inside FALSE)  # within a fenced block of any language
+  set(language "")   # "c" or "cpp" within a block that is compiled
+  # The text is walked line by line with string(FIND), since a list would split the code at its semicolons.
+  while(NOT "${rest}" STREQUAL "")
+    math(EXPR line_number "${line_number} + 1")
+    string(FIND "${rest}" "\n" end)
+    if(end EQUAL -1)
+      set(line "${rest}")
+      set(rest "")
+    else()
+      string(SUBSTRING "${rest}" 0 ${end} line)
+      math(EXPR end "${end} + 1")
+      string(SUBSTRING "${rest}" ${end} -1 rest)
+    endif()
+
+    if(NOT inside)
+      if("${line}" MATCHES "^( *)```+[ \t]*([A-Za-z+]*)")
+        set(inside TRUE)
+        string(LENGTH "${CMAKE_MATCH_1}" indent)
+        set(language "")
+        if(CMAKE_MATCH_2 STREQUAL "c" OR CMAKE_MATCH_2 STREQUAL "cpp")
+          set(language ${CMAKE_MATCH_2})
+          math(EXPR blocks "${blocks} + 1")
+          math(EXPR first_line "${line_number} + 1")
+          # A block may show a helper without its caller. Errors point into the document.
+          set(code "#pragma GCC diagnostic ignored \"-Wunused-function\"\n#line ${first_line} \"${name}\"\n")
+        endif()
+      endif()
+    elseif("${line}" MATCHES "^ *```+[ \t]*$")
+      set(inside FALSE)
+      if(language)
+        set(source ${DOC_CODE_DIR}/${stem}-${blocks}.${language})
+        write_if_changed(${source} "${code}")
+        list(APPEND ${language} ${source})
+      endif()
+    elseif(language)
+      # A block inside a list item is indented as a whole.
+      set(blanks 0)
+      if("${line}" MATCHES "^( +)")
+        string(LENGTH "${CMAKE_MATCH_1}" blanks)
+      endif()
+      if(blanks GREATER indent)
+        set(blanks ${indent})
+      endif()
+      string(SUBSTRING "${line}" ${blanks} -1 line)
+      string(APPEND code "${line}\n")
+    endif()
+  endwhile()
+  if(inside AND language)
+    message(FATAL_ERROR "${name}: a ```${language} block has no end")
+  endif()
+  set(${c_sources} ${c} PARENT_SCOPE)
+  set(${cpp_sources} ${cpp} PARENT_SCOPE)
+endfunction()
+
+file(GLOB documents CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/CONTRIBUTING.md
+     ${PROJECT_SOURCE_DIR}/docs/*.md)
+set(doc_c_sources "")
+set(doc_cpp_sources "")
+foreach(document ${documents})
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${document})
+  extract_doc_code(${document} doc_c_sources doc_cpp_sources)
+endforeach()
+
+# What an earlier version of the documents left behind would otherwise still be found by the tests.
+file(GLOB stale_sources ${DOC_CODE_DIR}/*)
+list(REMOVE_ITEM stale_sources ${doc_c_sources} ${doc_cpp_sources})
+if(stale_sources)
+  file(REMOVE ${stale_sources})
+endif()
+
+if(doc_c_sources)
+  add_library(doc_code_c OBJECT ${doc_c_sources})
+  target_include_directories(doc_code_c PRIVATE ${PROJECT_SOURCE_DIR}/include)
+  target_link_libraries(doc_code_c PRIVATE warnings)
+endif()
+if(doc_cpp_sources)
+  add_library(doc_code_cpp OBJECT ${doc_cpp_sources})
+  target_link_libraries(doc_code_cpp PRIVATE sam3flash_objects)
+endif()
