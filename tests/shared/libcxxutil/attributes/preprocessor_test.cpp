@@ -111,6 +111,18 @@ TEST_F(Preprocessor, ReportsABadDirectiveAndGoesOn) {
   EXPECT_THAT(messages.codes, testing::Each(kMessageError));
 }
 
+// Only the operand that cannot be read counts as 0.
+TEST_F(Preprocessor, NamesNoPlaceForAnErrorInAnExpression) {
+  EXPECT_EQ(tree("%define A 2\n%eval V A + )\nv = ${V}"), "v=2");
+  EXPECT_EQ(takeMessages(), Texts{"parse error: near: \" )\""});
+}
+
+TEST_F(Preprocessor, CannotGlueAMacroToANameOutsideAString) {
+  EXPECT_EQ(tree("%define G g\nv = \"${G}_x\""), "v='g_x'");
+  EXPECT_EQ(treeAfterFailure("%define G g\n${G}_x = 1"), "");
+  EXPECT_EQ(takeMessages(), Texts{"\"t.cfg\", line 2: parse error: unknown operator sequence \"_x\" "});
+}
+
 TEST_F(Preprocessor, PrintsMessagesWithTheirSeverity) {
   tree("%info %s \n%echo b\n%warning  c\n%error ${d}");
   EXPECT_EQ(messages.texts, (Texts{" %s", " b", "  c", " ${d}"}));
