@@ -140,8 +140,8 @@ int initializeService(const char* serviceName, int32_t* hostWriteOffset, int32_t
                       sam3flash_callback hostDrive, int32_t hostDriveArg, const char* libraryPath);
 
 /* Sends the service's negotiation and takes the host's. Returns 1 once that has been handled; 0 for an
- * unknown connection, for one that breaks first, or when the call is nested and the host's packets are being
- * held.
+ * unknown connection, for one that breaks first or has closed, or when the call is nested and the host's
+ * packets are being held.
  *
  * Queue the host's CTL_MID_NEGOTIATE first, or at the latest inside `hostNotify`: until it has come, this
  * call DOES NOT RETURN. */

@@ -66,7 +66,8 @@ bool SharedObjectServiceTable::negotiate(int id) {
   const RefPtr<STPSpecClass> service(findService(id));
   if (!service) return false;
   service->negotiate(nullptr, nullptr);
-  return service->isNegotiated();
+  // A connection that has closed since an earlier negotiation is of no further use.
+  return service->isNegotiated() && service->transport()->isConnected();
 }
 
 void SharedObjectServiceTable::driveIdle(int id) {

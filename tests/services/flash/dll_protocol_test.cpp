@@ -185,6 +185,7 @@ TEST_F(DllProtocol, AfterAnImpossibleHeaderNothingIsReadOrSent) {
   EXPECT_EQ(host.notifyCalls, 0);
   EXPECT_EQ(host.driveCalls, 0);
   EXPECT_EQ(*host.peerLength, 0);
+  EXPECT_EQ(dll.negotiate(id), 0);
 }
 
 }  // namespace
