@@ -27,7 +27,8 @@ std::vector<std::string> shownOutput(const std::string& command) {
 TEST(ExampleHost, PrintsWhatTheReadmeShows) {
   ChildProcess host({builtFile("debug_host.exe")});
   const std::vector<std::string> shown = shownOutput("scripts/run");
-  ASSERT_EQ(shown.size(), 19u);
+  constexpr size_t kOperations = 18;
+  ASSERT_EQ(shown.size(), 1 + kOperations) << "the connection's line, and one for each operation";
   EXPECT_EQ(host.finish(), shown);
 }
 

@@ -32,6 +32,7 @@ UTString withExtension(const UTString& program) {
   return program.isNull() || gen_path_ext(program.chars()) ? program : program + ".exe";
 }
 
+// A whole command line is the caller's own text: there only a ".bat" goes through COMSPEC.
 bool isScript(const UTString& program) { return gen_path_has_ext(program.chars(), "bat"); }
 
 // The system ignores trailing dots and blanks in a file's name, so "run.bat. " is a script too.

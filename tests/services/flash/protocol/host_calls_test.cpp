@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -357,7 +358,8 @@ TEST_F(HostCalls, TheHostDocumentShowsEachWithItsRequestItsReplyAndItsSender) {
 
 TEST_F(HostCalls, TheAgentIsDocumentedWithItsFields) {
   const std::string schema = kHostFunctions[MessageOf<kHostFunctions>("target_run").index].fmt;
-  const size_t start = schema.find("agent:{") + 7;
+  constexpr std::string_view kRecordStart = "agent:{";
+  const size_t start = schema.find(kRecordStart) + kRecordStart.size();
   const std::string fields = schema.substr(start, schema.find(" }", start) - start);
   std::string agent = "{ ";
   for (const std::string& field : documentedFields(fields)) agent += field + " ";
