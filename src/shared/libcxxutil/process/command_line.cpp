@@ -13,6 +13,7 @@
 #include "system/files/text_file.h"
 #include "system/platform/environment.h"
 #include "system/platform/run_program.h"
+#include "system/platform/script_command.h"
 #include "text/copy.h"
 #include "text/inspect.h"
 #include "text/path_extension.h"
@@ -35,12 +36,6 @@ UTString withExtension(const UTString& program) {
 // A whole command line is the caller's own text: there only a ".bat" goes through COMSPEC.
 bool isScript(const UTString& program) { return gen_path_has_ext(program.chars(), "bat"); }
 
-// The system ignores trailing dots and blanks in a file's name, so "run.bat. " is a script too.
-bool isAnyScript(const UTString& program) {
-  const UTString name(program.view().substr(0, program.view().find_last_not_of(". \t") + 1));
-  return gen_path_has_ext(name.chars(), "bat") || gen_path_has_ext(name.chars(), "cmd");
-}
-
 UTString asProgram(const UTString& program) {
   return holdsAnyOf(program, kBlanks) ? inQuotes(program) : program;
 }
@@ -56,66 +51,9 @@ UTString scriptLine(const char* interpreter, const UTString& command) {
 }
 
 UTString commandInterpreter() {
-  if (const char* interpreter = gen_getenv_opt("COMSPEC")) return interpreter;
+  if (const std::string interpreter = comspecPath(); !interpreter.empty()) return interpreter.c_str();
   const char* root = gen_getenv("SYSTEMROOT", gen_getenv_opt("WINDIR"));
   return root ? UTString(root) + "\\system32\\cmd.exe" : "C:\\windows\\system32\\cmd.exe";
-}
-
-// The interpreter replaces variables in the whole line before it looks at quotes, but it does not look
-// again at what it has put in. So it keeps the first '%' here, empties the substring "%cd:~,%", and no
-// name can form around the '%' that is left.
-void appendWithoutVariables(UTString* line, std::string_view text) {
-  for (const char c : text) {
-    if (c == '%') {
-      line->append("%%cd:~,%");
-    } else {
-      line->appendChar(c);
-    }
-  }
-}
-
-// In quotes the interpreter acts on no character but '%'. The program that the script hands the argument
-// on to splits its line as programs do: there backslashes in front of a quote escape each other, and a
-// doubled quote inside quotes stands for one.
-void appendScriptArgument(UTString* line, std::string_view argument) {
-  constexpr std::string_view kPlain =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789#$*+-./:?@\\_";
-  if (!argument.empty() && !argument.ends_with('\\') &&
-      argument.find_first_not_of(kPlain) == std::string_view::npos) {
-    line->append(argument);
-    return;
-  }
-  std::string quoted = "\"";
-  size_t backslashes = 0;
-  for (const char c : argument) {
-    if (c == '"') quoted.append(backslashes, '\\').push_back('"');
-    backslashes = c == '\\' ? backslashes + 1 : 0;
-    quoted.push_back(c);
-  }
-  quoted.append(backslashes, '\\').push_back('"');
-  appendWithoutVariables(line, quoted);
-}
-
-// The interpreter itself runs the script, told to skip the commands that the registry has it run first, to
-// know the substring above, and not to replace "!NAME!". Null, and nothing starts, when an argument holds a
-// line break, which would end the interpreter's line.
-std::optional<Invocation> scriptInvocation(const UTString& script, const char* const* argv) {
-  UTString command("\"");
-  appendWithoutVariables(&command, script);
-  command.appendChar('"');
-  for (int position = 1; argv[position]; ++position) {
-    if (holdsAnyOf(argv[position], "\r\n")) {
-      gen_error("Argument %d of the script %s holds a line break, which no script can receive", position,
-                script.chars());
-      return std::nullopt;
-    }
-    command.appendChar(' ');
-    appendScriptArgument(&command, argv[position]);
-  }
-  Invocation invocation;
-  invocation.program = commandInterpreter();
-  invocation.commandLine = asProgram(invocation.program) + " /d /e:ON /v:OFF /c " + inQuotes(command);
-  return invocation;
 }
 
 void appendArgument(UTString* line, const char* argument) {
@@ -146,7 +84,14 @@ std::optional<Invocation> invocationOfArguments(const char* program, const char*
   };
   const UTString name = withoutQuotes(argv[0]);
   const UTString started = program ? withoutQuotes(program) : name;
-  if (isAnyScript(started)) return scriptInvocation(started, argv);
+  if (isScriptName(started)) {
+    const std::optional<ScriptCommand> script = scriptCommand(started, argv);
+    if (!script) return std::nullopt;
+    Invocation invocation;
+    invocation.program = script->interpreter.c_str();
+    invocation.commandLine = script->commandLine.c_str();
+    return invocation;
+  }
 
   Invocation invocation;
   invocation.program = withExtension(program);
@@ -168,8 +113,8 @@ std::optional<Invocation> invocationOfCommand(const char* command) {
 
   Invocation invocation;
   invocation.commandLine = (quoted ? inQuotes(program) : program) + (command + length);
-  if (const char* interpreter = isScript(program) ? gen_getenv_opt("COMSPEC") : nullptr) {
-    invocation.commandLine = scriptLine(interpreter, invocation.commandLine);
+  if (const std::string interpreter = isScript(program) ? comspecPath() : ""; !interpreter.empty()) {
+    invocation.commandLine = scriptLine(interpreter.c_str(), invocation.commandLine);
   }
   return invocation;
 }

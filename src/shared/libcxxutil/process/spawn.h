@@ -22,7 +22,10 @@ bool spawnInvocation(const Invocation& invocation, ProcessHandle* pid, const Sta
                      uint32_t creationFlags, const char* environment = nullptr);
 
 // The child receives exactly the null-terminated `argv`; without one, just its own name. A script is not
-// started when an argument holds a line break (see invocationOfArguments).
+// started when its path or an argument holds a line break (see invocationOfArguments). A script hands on a
+// quote of an argument as two inside quotes: programs built on the C run time's rule of 2008 and later read
+// that as one quote, those of the older rule as a quote that also ends the quoted part, and no form that
+// passes through the interpreter serves both.
 bool ut_spawnv(const char* program, const char* const* argv, const char* dir, ProcessHandle* pid,
                const StandardHandles& handles, uint32_t creationFlags, const char* environment);
 bool ut_spawnv(const char* program, const char* const* argv, ProcessHandle* pid,

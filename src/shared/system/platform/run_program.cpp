@@ -3,12 +3,17 @@
 #include <process.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/exit.h"
+#include "system/platform/argument_quoting.h"
+#include "system/platform/environment.h"
+#include "system/platform/script_command.h"
 #include "system/platform/system_function.h"
 #include "system/streams/scoped_handles.h"
 #include "text/copy.h"
@@ -17,15 +22,39 @@
 
 namespace {
 
-std::string quoted(std::string_view text) {
-  std::string result = "\"";
-  size_t backslashes = 0;
-  for (const char c : text) {
-    if (c == '"') result.append(backslashes + 1, '\\');
-    backslashes = c == '\\' ? backslashes + 1 : 0;
-    result += c;
+constexpr std::string_view kEscapedQuote = "\\\"";
+
+bool isFile(const std::string& path) {
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// The file at `path`, or for a name without extension the first of these that is there.
+std::optional<std::string> programFileAt(const std::string& path) {
+  const size_t name = path.find_last_of("/\\:") + 1;
+  if (path.find('.', name) != std::string::npos) return isFile(path) ? std::optional(path) : std::nullopt;
+  for (const char* extension : {".com", ".exe", ".bat", ".cmd"}) {
+    if (isFile(path + extension)) return path + extension;
   }
-  return result.append(backslashes, '\\') + '"';
+  return std::nullopt;
+}
+
+// The file that the C run time's exec starts: the name as given, then, for a name without a folder, the
+// name in each folder of PATH.
+std::optional<std::string> execProgramFile(std::string_view program) {
+  if (std::optional<std::string> file = programFileAt(std::string(program))) return file;
+  if (holdsAnyOf(program, "/\\") || program.find(':') != std::string_view::npos) return std::nullopt;
+  std::string_view folders = viewOf(gen_getenv_opt("PATH"));
+  while (!folders.empty()) {
+    const size_t end = std::min(folders.find(';'), folders.size());
+    std::string folder(folders.substr(0, end));
+    folders.remove_prefix(std::min(end + 1, folders.size()));
+    std::erase(folder, '"');
+    if (folder.empty()) continue;
+    if (!folder.ends_with('\\') && !folder.ends_with('/')) folder.push_back('\\');
+    if (std::optional<std::string> file = programFileAt(folder + std::string(program))) return file;
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -68,14 +97,24 @@ int gen_spawn(const char* commandLine, const char* letters) {
 }
 
 char* gen_quote_arg(const char* text) {
-  return isNullOrEmpty(text) ? gen_strdup(text) : newText(quoted(text));
+  return isNullOrEmpty(text) ? gen_strdup(text) : newText(quotedArgument(text, kEscapedQuote));
 }
 
 int gen_execvp_quoted(const char* program, const char* const* argv) {
   if (!program || !argv) return -1;
+  // The run time would hand a script to the interpreter with the line below, where the interpreter takes
+  // the escaped quote of an argument for the end of a quoted part.
+  if (const std::optional<std::string> file = execProgramFile(program); file && isScriptName(*file)) {
+    const std::optional<ScriptCommand> script = scriptCommand(*file, argv);
+    if (!script) return -1;
+    const char* const line[] = {script->commandLine.c_str(), nullptr};
+    _execv(script->interpreter.c_str(), line);
+    return -1;
+  }
+
   // An empty argument needs its quotes too, or the program would not see it.
   std::vector<std::string> arguments;
-  for (; *argv; ++argv) arguments.push_back(quoted(*argv));
+  for (; *argv; ++argv) arguments.push_back(quotedArgument(*argv, kEscapedQuote));
 
   std::vector<const char*> pointers;
   for (const std::string& argument : arguments) pointers.push_back(argument.c_str());

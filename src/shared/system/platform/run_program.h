@@ -12,7 +12,10 @@ inline int gen_system(const char* commandLine) { return gen_spawn(commandLine, "
 // A new text in quotes, which the C run time reads back as the one argument `text`. Empty stays empty.
 char* gen_quote_arg(const char* text);
 
-// Searches for the program along PATH and hands it the null-terminated `argv`. Returns only on failure.
+// Runs the program in place of this process, with the null-terminated `argv`, and returns only on failure.
+// A program without a folder is searched for along PATH, and one without extension as ".com", ".exe",
+// ".bat" and ".cmd". A script is run as scriptCommand describes, and not at all when an argument holds a
+// line break.
 int gen_execvp_quoted(const char* program, const char* const* argv);
 
 // Has the system end this process after so much user time. A refusal ends it at once.

@@ -1,6 +1,7 @@
 #include "libcxxutil/process/command_line.h"
 
 #include <gmock/gmock.h>
+#include <windows.h>
 
 #include <string>
 #include <vector>
@@ -37,11 +38,24 @@ TEST(CommandLine, RunsScriptsThroughTheInterpreter) {
 
   EXPECT_EQ(lineOf({"my.cmd", "a|b", "\"&c"}), R"(C:\sh.exe /d /e:ON /v:OFF /c ""my.cmd" "a|b" """&c"")");
 
+  // Without COMSPEC it is the interpreter of the system's directory, whatever the environment says.
   gen_setenv("COMSPEC", nullptr);
   gen_setenv("SYSTEMROOT", "X:");
-  EXPECT_EQ(lineOf({"my.bat", "a|b"}), R"(X:\system32\cmd.exe /d /e:ON /v:OFF /c ""my.bat" "a|b"")");
-  gen_setenv("COMSPEC", "C:\\my sh\\sh.exe");
-  EXPECT_EQ(lineOf({"my.bat"}), R"("C:\my sh\sh.exe" /d /e:ON /v:OFF /c ""my.bat"")");
+  gen_setenv("WINDIR", "Y:");
+  char system[MAX_PATH];
+  const std::string interpreter(system, GetSystemDirectoryA(system, sizeof system));
+  EXPECT_EQ(lineOf({"my.bat", "a|b"}), interpreter + R"(\cmd.exe /d /e:ON /v:OFF /c ""my.bat" "a|b"")");
+
+  // One pair of quotes around COMSPEC is dropped.
+  for (const char* comspec : {"C:\\my sh\\sh.exe", "\"C:\\my sh\\sh.exe\""}) {
+    gen_setenv("COMSPEC", comspec);
+    const Invocation script = invocationOfArguments("my.bat", argv).value();
+    EXPECT_EQ(script.program.view(), "C:\\my sh\\sh.exe");
+    EXPECT_EQ(script.commandLine.view(), R"("C:\my sh\sh.exe" /d /e:ON /v:OFF /c ""my.bat" "a|b" """&c"")");
+    EXPECT_EQ(invocationOfCommandLine("my.bat x")->commandLine.view(), R"("C:\my sh\sh.exe" /c my.bat x)");
+  }
+  gen_setenv("COMSPEC", "\"C:\\sh.exe\"");
+  EXPECT_EQ(take(ut_cmd_exe_command("dir")), R"(C:\sh.exe /c "dir")");
 }
 
 TEST(CommandLine, NoArgumentOfAScriptReachesTheInterpretersVariables) {
@@ -100,6 +114,11 @@ TEST(CommandLine, RefusesALineBreakInAScriptsArgument) {
               Each(Eq("Argument 2 of the script run.cmd holds a line break, which no script can receive")));
   EXPECT_EQ(messages.texts.size(), 3);
   EXPECT_EQ(lineOf({"prog", "a\nb"}), "\"prog.exe\" a\nb");
+
+  const char* const argv[] = {"name", "ok", nullptr};
+  EXPECT_FALSE(invocationOfArguments("my\ndir\\run.bat", argv));
+  EXPECT_EQ(messages.texts.back(),
+            "The path of the script my\ndir\\run.bat holds a line break, which no interpreter can run");
 }
 
 TEST(CommandLine, ReadsTheProgramAndTheDirectoryFromALine) {

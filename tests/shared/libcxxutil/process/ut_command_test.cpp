@@ -92,7 +92,9 @@ TEST(UTCommand, AScriptHandsItsArgumentsOnAsGiven) {
   for (const char* argument : arguments) expected += std::string("[") + argument + "]";
   gen_setenv("CHILD_REPORT", dir.path("report").c_str());
   const UTString comspec = gen_getenv_opt("COMSPEC");
-  for (const char* interpreter : {comspec.charsOrNull(), static_cast<const char*>(nullptr)}) {
+  const UTString quoted = "\"" + comspec + "\"";
+  for (const char* interpreter :
+       {comspec.charsOrNull(), quoted.charsOrNull(), static_cast<const char*>(nullptr)}) {
     gen_setenv("COMSPEC", interpreter);
     Child child(std::vector<std::string>(std::begin(arguments), std::end(arguments)));
     child.replaceArg(script.c_str(), 0);

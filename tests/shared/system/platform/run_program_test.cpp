@@ -2,11 +2,16 @@
 
 #include <windows.h>
 
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "support/child_process.h"
 #include "support/in_temp_dir.h"
 #include "support/patience.h"
 #include "system/platform/environment.h"
 #include "system/streams/scoped_handles.h"
+#include "text/inspect.h"
 
 namespace {
 
@@ -14,6 +19,18 @@ class RunProgram : public InTempDir {
  protected:
   const std::string recorder = builtFile("argument_recorder.exe");
   const std::string command = take(gen_quote_arg(recorder.c_str())) + " record";
+
+  // Has exec_runner run `program` in its place, named so, with these arguments. Returns the runner's exit
+  // code: 0 once the program has started, 100 when it has not.
+  int execInPlace(const std::string& program, const std::vector<std::string>& arguments) {
+    std::string text = program + '\0' + program + '\0';
+    for (const std::string& argument : arguments) text += argument + '\0';
+    dir.write("runner.txt", text);
+    return gen_spawn(runner.c_str(), "q");
+  }
+
+  const std::string runner = take(gen_quote_arg(builtFile("exec_runner.exe").c_str())) + " runner.txt";
+  const std::string path = orEmpty(gen_getenv_opt("PATH"));
 };
 
 TEST_F(RunProgram, QuotedArgumentsArriveAsTheyWere) {
@@ -45,6 +62,49 @@ TEST_F(RunProgram, ExecutesAnotherProgramInPlaceOfThisOne) {
 
   ASSERT_TRUE(eventually([&] { return dir.exists("record"); }));
   EXPECT_EQ(dir.read("record"), "[a b][][c]");
+}
+
+// The runner starts in the test's folder, where a second command would write the file "f". The script
+// writes "done" when the recorder has returned, and so after anything that an argument could have run.
+TEST_F(RunProgram, AScriptInPlaceOfThisProgramHandsOnItsArgumentsAndRunsNoneOfThem) {
+  const std::string scripts = dir.makeDir("scripts");
+  dir.write("scripts/pass.bat", "@\"" + recorder + "\" \"" + dir.path("record") + "\" %*\r\n@echo done>\"" +
+                                    dir.path("done") + "\"\r\n");
+  gen_setenv("PATH", (scripts + ";" + path).c_str());
+
+  for (const std::string& program : {scripts + "\\pass.bat", std::string("pass")}) {
+    for (const char* argument : {R"("&echo x>f&")", R"(x"&echo x>f&"y)", R"(\"&echo x>f&\")",
+                                 R"(^"&echo x>f)", "a b", "", R"(trail\)", R"(a"b)"}) {
+      EXPECT_EQ(execInPlace(program, {argument}), 0);
+      ASSERT_TRUE(eventually([&] { return dir.exists("done"); })) << program << " " << argument;
+      EXPECT_EQ(dir.read("record"), std::string("[") + argument + "]") << program;
+      EXPECT_FALSE(dir.exists("f")) << program << " " << argument;
+      std::filesystem::remove(dir.path("record"));
+      std::filesystem::remove(dir.path("done"));
+    }
+  }
+  gen_setenv("PATH", path.c_str());
+}
+
+// The search tries ".com", ".exe", ".bat" and ".cmd" in that order, so the program wins over the script.
+TEST_F(RunProgram, ABareNameRunsTheProgramBeforeAScriptOfThatName) {
+  const std::string tools = dir.makeDir("tools");
+  std::filesystem::copy_file(recorder, tools + "\\tool.exe");
+  dir.write("tools/tool.cmd", "@echo x>f\r\n");
+  gen_setenv("PATH", (tools + ";" + path).c_str());
+  EXPECT_EQ(execInPlace("tool", {dir.path("record"), "a\"b"}), 0);
+  ASSERT_TRUE(eventually([&] { return dir.exists("record"); }));
+  EXPECT_EQ(dir.read("record"), R"([a"b])");
+  EXPECT_FALSE(dir.exists("f"));
+  gen_setenv("PATH", path.c_str());
+}
+
+TEST_F(RunProgram, NoScriptRunsInPlaceOfThisProgramWithALineBreakInAnArgument) {
+  const std::string script = dir.write("run.cmd", "@echo x>f\r\n");
+  EXPECT_EQ(execInPlace(script, {"ok", "a\nb"}), 100);
+  EXPECT_EQ(execInPlace(script, {"a\rb"}), 100);
+  EXPECT_EQ(execInPlace(script, {"ok"}), 0);
+  EXPECT_TRUE(eventually([&] { return dir.exists("f"); }));
 }
 
 TEST(CpuTimeLimit, PutsTheProcessIntoAJobOfItsOwn) {

@@ -1,0 +1,29 @@
+#include "system/platform/argument_quoting.h"
+
+#include <windows.h>
+
+namespace {
+
+size_t characterLength(std::string_view text) {
+  return text.size() > 1 && IsDBCSLeadByte(static_cast<BYTE>(text[0])) ? 2 : 1;
+}
+
+}  // namespace
+
+// A reader halves a run of backslashes in front of a quote, and takes each backslash else as it is.
+std::string quotedArgument(std::string_view text, std::string_view quote) {
+  std::string result = "\"";
+  size_t backslashes = 0;
+  while (!text.empty()) {
+    const std::string_view character = text.substr(0, characterLength(text));
+    text.remove_prefix(character.size());
+    if (character == "\"") {
+      result.append(backslashes, '\\').append(quote);
+      backslashes = 0;
+      continue;
+    }
+    backslashes = character == "\\" ? backslashes + 1 : 0;
+    result.append(character);
+  }
+  return result.append(backslashes, '\\') + '"';
+}

@@ -1,0 +1,11 @@
+// How an argument is written into a child's command line. The system reads the line in its ANSI code page,
+// where the second byte of a two-byte character may be that of a backslash, so characters are counted whole.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// `text` in quotes, which the child's C run time reads back as the one argument `text`. Inside them
+// `quote` stands for each quote of the text: "\\\"" for every reader; "\"\"" for those built on the rule
+// of 2008 and later, and the one form that the command interpreter passes on unharmed.
+std::string quotedArgument(std::string_view text, std::string_view quote);

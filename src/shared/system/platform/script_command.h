@@ -1,0 +1,24 @@
+// Running a ".bat" or ".cmd" script with arguments that reach it as they are given.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Whether the system hands `program` to the command interpreter: its extension is "bat" or "cmd" in any
+// case, once the trailing dots and blanks that the system ignores are dropped.
+bool isScriptName(std::string_view program);
+
+// COMSPEC without one pair of quotes around it; empty when it is not set.
+std::string comspecPath();
+
+struct ScriptCommand {
+  std::string interpreter;  // COMSPEC, else cmd.exe of the system's directory
+  std::string commandLine;
+};
+
+// The interpreter's line that runs `script` and hands it argv[1], argv[2], ... of the null-terminated
+// `argv` unchanged; argv[0] is not passed on. A quote inside an argument is written as two, which only
+// programs built on the C run time's rule of 2008 and later read back as one. Nothing, after an error that
+// names the script, when its path or an argument holds a line break, which would end the interpreter's line.
+std::optional<ScriptCommand> scriptCommand(std::string_view script, const char* const* argv);
