@@ -17,7 +17,7 @@ inline void clearError(fdrv_einfo* einfo) { setError(einfo, EInfoRecord::kNoErro
 // The id of a failure that the host did not report itself.
 constexpr int kSupportFailed = EInfoRecord::kAgentFailed;
 
-// Notices the host calls since its construction that were refused or got no reply. Most host functions have
+// Notices the host calls since its construction that were not sent or got no reply. Most host functions have
 // no error record, and the 0 that they then return looks like an answer.
 class LostCallWatch : Pinned {
  public:
