@@ -57,4 +57,26 @@ TEST(DocumentedEventLogReader, PrintsTheRecordsOfARequest) {
                           "19 [Stack]  (1)", "21 []  (0)"));
 }
 
+TEST(DocumentedEventLogReader, PrintsTheHostsNegotiationToABlockRegisteredBeforeIt) {
+  TempDir dir;
+  DirectHost host;
+  const LoadedDll dll;
+  connect_event_log(dll.registerEventLog);
+  dll.open(host);
+  EXPECT_EQ(ask(host, "get_detect_rank "), "rank:0x3e7 ");
+  pelmar_registration_block nothing{};
+  nothing.version = 3;
+  dll.registerEventLog(&nothing);
+
+  EXPECT_THAT(
+      printedRecords(dir),
+      ElementsAre("20 []  (0)",
+                  "4 [STP__FlashDriver [2,1]] RECV: CTL_MID_NEGOTIATE from service FlashDriver. localRN: "
+                  "0x2, remoteRN: 0x1: name: \"host\", vstamp: \"1\", flags: 0 (0)",
+                  "20 []  (0)", "18 [Stack] FlashDriver[2,1]::msg_get_detect_rank (1)",
+                  "4 [STP__FlashDriver [2,1]] RECV: get_detect_rank:  (0)",
+                  "4 [STP__FlashDriver [2,1]] REPLY: get_detect_rank: rank:0x3e7 (0)", "19 [Stack]  (1)",
+                  "21 []  (0)"));
+}
+
 }  // namespace
