@@ -16,6 +16,8 @@ uint64_t os_system_time_us() {
 
 void os_sleep_ms(uint32_t milliseconds) { Sleep(milliseconds); }
 
+bool os_is_ansi_lead_byte(char byte) { return IsDBCSLeadByte(static_cast<BYTE>(byte)); }
+
 uint32_t os_last_error() { return GetLastError(); }
 
 void os_set_last_error(uint32_t error) { SetLastError(error); }

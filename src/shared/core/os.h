@@ -13,6 +13,10 @@ uint64_t os_system_time_us();
 
 void os_sleep_ms(uint32_t milliseconds);
 
+// Whether the byte begins a two-byte character of the system's ANSI code page, the page in which the
+// system reads command lines. The second byte of such a character may be that of a backslash.
+bool os_is_ansi_lead_byte(char byte);
+
 uint32_t os_last_error();
 void os_set_last_error(uint32_t error);
 

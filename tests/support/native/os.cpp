@@ -8,6 +8,8 @@ uint32_t lastError = 0;
 
 }  // namespace
 
+bool os_is_ansi_lead_byte(char) { return false; }
+
 uint32_t os_last_error() { return lastError; }
 
 void os_set_last_error(uint32_t error) { lastError = error; }

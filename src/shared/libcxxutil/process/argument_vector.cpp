@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/memory.h"
+#include "core/os.h"
 #include "libcxxutil/containers/asprintf.h"
 #include "libcxxutil/containers/dyn_string.h"
 #include "text/characters.h"
@@ -24,7 +25,8 @@ const char* takeWord(const char* cursor, bool decodeEscapes, DynString* word) {
     } else if (decodeEscapes) {
       word->appendChar(gen_c_unescape_char(&cursor));
     } else {
-      if (cursor[0] == '\\' && cursor[1]) word->appendChar(*cursor++);
+      // A backslash keeps the next character, and a two-byte character its second byte.
+      if ((cursor[0] == '\\' || os_is_ansi_lead_byte(cursor[0])) && cursor[1]) word->appendChar(*cursor++);
       word->appendChar(*cursor++);
     }
   }

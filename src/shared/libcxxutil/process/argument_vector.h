@@ -8,7 +8,8 @@
 
 // Cuts `text` at runs of blanks and tabs; a leading one gives an empty first word. Quotes of either kind
 // hold a word together and are dropped. A backslash and the next character stay as they are, unless
-// `decodeEscapes` is set. `dashFirst` puts a '-' before the first word. `count` may be null.
+// `decodeEscapes` is set; without it, characters are those of the system's ANSI code page. `dashFirst` puts
+// a '-' before the first word. `count` may be null.
 char** ut_split_command_line(const char* text, int* count, bool dashFirst, bool decodeEscapes);
 
 // The same with the escapes decoded; null when there is no word.

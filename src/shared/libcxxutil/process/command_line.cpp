@@ -7,6 +7,7 @@
 
 #include "core/memory.h"
 #include "core/messages.h"
+#include "core/os.h"
 #include "libcxxutil/containers/dyn_string.h"
 #include "system/files/file_mode.h"
 #include "system/files/temp_name.h"
@@ -144,7 +145,8 @@ char* ut_single_to_double_quotes(const char* text) {
   char openQuote = '\0';
   for (; *text; ++text) {
     char c = *text;
-    if (c == '\\' && text[1]) {
+    // Both bytes of a two-byte character are copied at once: the second may be that of a backslash.
+    if ((c == '\\' || os_is_ansi_lead_byte(c)) && text[1]) {
       result.appendChar(c);
       c = *++text;
     } else if (c == '"' && openQuote == '\'') {

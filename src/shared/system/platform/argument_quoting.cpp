@@ -1,11 +1,11 @@
 #include "system/platform/argument_quoting.h"
 
-#include <windows.h>
+#include "core/os.h"
 
 namespace {
 
 size_t characterLength(std::string_view text) {
-  return text.size() > 1 && IsDBCSLeadByte(static_cast<BYTE>(text[0])) ? 2 : 1;
+  return text.size() > 1 && os_is_ansi_lead_byte(text[0]) ? 2 : 1;
 }
 
 }  // namespace

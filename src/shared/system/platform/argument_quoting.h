@@ -1,5 +1,5 @@
-// How an argument is written into a child's command line. The system reads the line in its ANSI code page,
-// where the second byte of a two-byte character may be that of a backslash, so characters are counted whole.
+// How an argument is written into a child's command line. Characters are counted whole in the system's ANSI
+// code page, in which it reads the line.
 #pragma once
 
 #include <string>

@@ -5,11 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "libcxxutil/process/argument_vector.h"
+#include "libcxxutil/process/command_line.h"
 #include "libcxxutil/process/spawn.h"
 #include "shared/libcxxutil/process/child.h"
 #include "support/owned_text.h"
 #include "system/platform/environment.h"
 #include "system/platform/run_program.h"
+
+using testing::ElementsAre;
 
 namespace {
 
@@ -44,6 +48,19 @@ TEST_F(DoubleByteCharacters, CountAsOneCharacterInQuotes) {
   EXPECT_EQ(take(gen_quote_arg(("a " + kTable).c_str())), "\"a " + kTable + "\"");
   EXPECT_EQ(take(gen_quote_arg((kTable + "\\").c_str())), "\"" + kTable + "\\\\\"");
   EXPECT_EQ(take(gen_quote_arg((kTable + "\"").c_str())), "\"" + kTable + "\\\"\"");
+}
+
+TEST_F(DoubleByteCharacters, EndAWordOrAQuotedPartOfALine) {
+  int count = 0;
+  const ArgvPtr argv(ut_split_command_line(("prog " + kTable + " next \"a " + kTable + "\" last").c_str(),
+                                           &count,
+                                           /*dashFirst=*/false, /*decodeEscapes=*/false));
+  EXPECT_THAT(std::vector<std::string>(argv.get(), argv.get() + count),
+              ElementsAre("prog", kTable, "next", "a " + kTable, "last"));
+}
+
+TEST_F(DoubleByteCharacters, EndASingleQuotedPart) {
+  EXPECT_EQ(take(ut_single_to_double_quotes(("'a " + kTable + "' x").c_str())), "\"a " + kTable + "\" x");
 }
 
 TEST_F(DoubleByteCharacters, ReachAProgramWhole) {
