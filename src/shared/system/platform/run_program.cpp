@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/exit.h"
+#include "core/os.h"
 #include "system/platform/argument_quoting.h"
 #include "system/platform/environment.h"
 #include "system/platform/script_command.h"
@@ -39,6 +40,13 @@ std::optional<std::string> programFileAt(const std::string& path) {
   return std::nullopt;
 }
 
+// Whether the last character, not the second byte of a two-byte one, is a separator.
+bool endsWithSeparator(std::string_view folder) {
+  size_t last = 0;
+  for (size_t i = 0; i < folder.size(); i += os_is_ansi_lead_byte(folder[i]) ? 2 : 1) last = i;
+  return !folder.empty() && last == folder.size() - 1 && (folder.back() == '\\' || folder.back() == '/');
+}
+
 // The file that the C run time's exec starts: the name as given, then, for a name without a folder, the
 // name in each folder of PATH.
 std::optional<std::string> execProgramFile(std::string_view program) {
@@ -51,7 +59,7 @@ std::optional<std::string> execProgramFile(std::string_view program) {
     folders.remove_prefix(std::min(end + 1, folders.size()));
     std::erase(folder, '"');
     if (folder.empty()) continue;
-    if (!folder.ends_with('\\') && !folder.ends_with('/')) folder.push_back('\\');
+    if (!endsWithSeparator(folder)) folder.push_back('\\');
     if (std::optional<std::string> file = programFileAt(folder + std::string(program))) return file;
   }
   return std::nullopt;
