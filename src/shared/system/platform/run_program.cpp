@@ -30,28 +30,31 @@ bool isFile(const std::string& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+// Where the last part of a path begins: behind the last of the separators, counted in whole characters.
+size_t lastPartStart(std::string_view path, std::string_view separators = "/\\:") {
+  size_t start = 0;
+  for (size_t i = 0; i < path.size(); i += os_is_ansi_lead_byte(path[i]) ? 2 : 1) {
+    if (separators.find(path[i]) != std::string_view::npos) start = i + 1;
+  }
+  return start;
+}
+
 // The file at `path`, or for a name without extension the first of these that is there.
 std::optional<std::string> programFileAt(const std::string& path) {
-  const size_t name = path.find_last_of("/\\:") + 1;
-  if (path.find('.', name) != std::string::npos) return isFile(path) ? std::optional(path) : std::nullopt;
+  if (path.find('.', lastPartStart(path)) != std::string::npos) {
+    return isFile(path) ? std::optional(path) : std::nullopt;
+  }
   for (const char* extension : {".com", ".exe", ".bat", ".cmd"}) {
     if (isFile(path + extension)) return path + extension;
   }
   return std::nullopt;
 }
 
-// Whether the last character, not the second byte of a two-byte one, is a separator.
-bool endsWithSeparator(std::string_view folder) {
-  size_t last = 0;
-  for (size_t i = 0; i < folder.size(); i += os_is_ansi_lead_byte(folder[i]) ? 2 : 1) last = i;
-  return !folder.empty() && last == folder.size() - 1 && (folder.back() == '\\' || folder.back() == '/');
-}
-
-// The file that the C run time's exec starts: the name as given, then, for a name without a folder, the
-// name in each folder of PATH.
+// The file that the C run time's exec starts: the name as given, then, for a name without a folder or a
+// drive, the name in each folder of PATH.
 std::optional<std::string> execProgramFile(std::string_view program) {
   if (std::optional<std::string> file = programFileAt(std::string(program))) return file;
-  if (holdsAnyOf(program, "/\\") || program.find(':') != std::string_view::npos) return std::nullopt;
+  if (lastPartStart(program) > 0) return std::nullopt;
   std::string_view folders = viewOf(gen_getenv_opt("PATH"));
   while (!folders.empty()) {
     const size_t end = std::min(folders.find(';'), folders.size());
@@ -59,7 +62,7 @@ std::optional<std::string> execProgramFile(std::string_view program) {
     folders.remove_prefix(std::min(end + 1, folders.size()));
     std::erase(folder, '"');
     if (folder.empty()) continue;
-    if (!endsWithSeparator(folder)) folder.push_back('\\');
+    if (lastPartStart(folder, "/\\") < folder.size()) folder.push_back('\\');
     if (std::optional<std::string> file = programFileAt(folder + std::string(program))) return file;
   }
   return std::nullopt;
