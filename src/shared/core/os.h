@@ -17,6 +17,11 @@ void os_sleep_ms(uint32_t milliseconds);
 // system reads command lines. The second byte of such a character may be that of a backslash.
 bool os_is_ansi_lead_byte(char byte);
 
+// The bytes of the character that `text` begins with: 2 for a lead byte with a byte behind it, else 1.
+inline size_t os_ansi_character_length(std::string_view text) {
+  return text.size() > 1 && os_is_ansi_lead_byte(text[0]) ? 2 : 1;
+}
+
 uint32_t os_last_error();
 void os_set_last_error(uint32_t error);
 

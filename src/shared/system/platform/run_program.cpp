@@ -33,7 +33,7 @@ bool isFile(const std::string& path) {
 // Where the last part of a path begins: behind the last of the separators, counted in whole characters.
 size_t lastPartStart(std::string_view path, std::string_view separators = "/\\:") {
   size_t start = 0;
-  for (size_t i = 0; i < path.size(); i += os_is_ansi_lead_byte(path[i]) ? 2 : 1) {
+  for (size_t i = 0; i < path.size(); i += os_ansi_character_length(path.substr(i))) {
     if (separators.find(path[i]) != std::string_view::npos) start = i + 1;
   }
   return start;

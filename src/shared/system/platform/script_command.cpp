@@ -72,7 +72,7 @@ std::optional<ScriptCommand> scriptCommand(std::string_view script, const char* 
   std::string command = "\"";
   appendWithoutVariables(&command, script);
   command.push_back('"');
-  for (int position = 1; argv[position]; ++position) {
+  for (int position = 1; argv[0] && argv[position]; ++position) {
     if (holdsAnyOf(argv[position], kLineBreaks)) {
       gen_error("Argument %d of the script %s holds a line break, which no script can receive", position,
                 std::string(script).c_str());

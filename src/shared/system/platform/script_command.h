@@ -18,7 +18,8 @@ struct ScriptCommand {
 };
 
 // The interpreter's line that runs `script` and hands it argv[1], argv[2], ... of the null-terminated
-// `argv` unchanged; argv[0] is not passed on. A quote inside an argument is written as two, which only
-// programs built on the C run time's rule of 2008 and later read back as one. Nothing, after an error that
-// names the script, when its path or an argument holds a line break, which would end the interpreter's line.
+// `argv` unchanged; argv[0], which may end `argv`, is not passed on. A quote inside an argument is written
+// as two, which only programs built on the C run time's rule of 2008 and later read back as one. Nothing,
+// after an error that names the script, when its path or an argument holds a line break, which would end
+// the interpreter's line.
 std::optional<ScriptCommand> scriptCommand(std::string_view script, const char* const* argv);

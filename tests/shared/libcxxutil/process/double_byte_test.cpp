@@ -17,6 +17,8 @@ using testing::ElementsAre;
 
 namespace {
 
+constexpr UINT kJapaneseCodePage = 932;
+
 // A character of two bytes, the second 0x5C.
 const std::string kTable = "\x95\x5C";
 
@@ -26,7 +28,7 @@ const std::vector<std::string> kArguments = {
 class DoubleByteCharacters : public testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(GetACP(), 932u) << "The test program must start with WINE_LOCALE=ja_JP.UTF-8";
+    ASSERT_EQ(GetACP(), kJapaneseCodePage) << "The test program must start with WINE_LOCALE=ja_JP.UTF-8";
     gen_setenv("CHILD_REPORT", dir.path("report").c_str());
   }
   void TearDown() override { gen_setenv("CHILD_REPORT", nullptr); }
