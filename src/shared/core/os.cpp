@@ -18,6 +18,19 @@ void os_sleep_ms(uint32_t milliseconds) { Sleep(milliseconds); }
 
 bool os_is_ansi_lead_byte(char byte) { return IsDBCSLeadByte(static_cast<BYTE>(byte)); }
 
+bool os_is_whole_ansi_text(std::string_view text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (!os_is_ansi_lead_byte(text[i])) continue;
+    wchar_t character[2];
+    if (i + 1 == text.size() ||
+        MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, text.data() + i, 2, character, 2) != 1) {
+      return false;
+    }
+    ++i;
+  }
+  return true;
+}
+
 uint32_t os_last_error() { return GetLastError(); }
 
 void os_set_last_error(uint32_t error) { SetLastError(error); }

@@ -22,6 +22,11 @@ inline size_t os_ansi_character_length(std::string_view text) {
   return text.size() > 1 && os_is_ansi_lead_byte(text[0]) ? 2 : 1;
 }
 
+// Whether every lead byte of `text` has a byte behind it with which it makes a character of that code page.
+// The system reads a lead byte at the end as one with the byte that follows the text, and turns a pair that
+// is no character into one that may swallow a quote.
+bool os_is_whole_ansi_text(std::string_view text);
+
 uint32_t os_last_error();
 void os_set_last_error(uint32_t error);
 

@@ -10,6 +10,8 @@ uint32_t lastError = 0;
 
 bool os_is_ansi_lead_byte(char) { return false; }
 
+bool os_is_whole_ansi_text(std::string_view) { return true; }
+
 uint32_t os_last_error() { return lastError; }
 
 void os_set_last_error(uint32_t error) { lastError = error; }

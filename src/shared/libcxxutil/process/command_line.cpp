@@ -12,6 +12,7 @@
 #include "system/files/file_mode.h"
 #include "system/files/temp_name.h"
 #include "system/files/text_file.h"
+#include "system/platform/argument_quoting.h"
 #include "system/platform/environment.h"
 #include "system/platform/run_program.h"
 #include "system/platform/script_command.h"
@@ -76,15 +77,15 @@ size_t firstWordLength(const char* command) {
 
 }  // namespace
 
-std::optional<Invocation> invocationOfArguments(const char* program, const char* const* argv) {
+UTString programToStart(const char* program, const char* const* argv) {
   // A child reads its own name up to the next quote, and knows no escape for one. No file's name holds one.
-  const auto withoutQuotes = [](const char* text) {
-    std::string bare = text;
-    std::erase(bare, '"');
-    return withExtension(bare.c_str());
-  };
-  const UTString name = withoutQuotes(argv[0]);
-  const UTString started = program ? withoutQuotes(program) : name;
+  std::string bare = program ? program : argv[0];
+  std::erase(bare, '"');
+  return withExtension(bare.c_str());
+}
+
+std::optional<Invocation> invocationOfArguments(const char* program, const char* const* argv) {
+  const UTString started = programToStart(program, argv);
   if (isScriptName(started)) {
     const std::optional<ScriptCommand> script = scriptCommand(started, argv);
     if (!script) return std::nullopt;
@@ -93,10 +94,11 @@ std::optional<Invocation> invocationOfArguments(const char* program, const char*
     invocation.commandLine = script->commandLine.c_str();
     return invocation;
   }
+  if (!argumentsArriveWhole(started, argv)) return std::nullopt;
 
   Invocation invocation;
   invocation.program = withExtension(program);
-  invocation.commandLine = inQuotes(name);
+  invocation.commandLine = inQuotes(programToStart(nullptr, argv));
   while (*++argv) {
     invocation.commandLine.appendChar(' ');
     appendArgument(&invocation.commandLine, *argv);

@@ -12,10 +12,14 @@ struct Invocation {
   UTString dir;  // null: the current one
 };
 
+// What invocationOfArguments starts: `program`, else argv[0], without quotes, and with ".exe" when it has
+// no extension.
+UTString programToStart(const char* program, const char* const* argv);
+
 // A line that the child's C run time reads back as the null-terminated `argv`. A program without extension
 // gets ".exe". A ".bat" or ".cmd" script runs in the command interpreter, which receives its arguments as
-// given (see scriptCommand); when its path or one of them holds a line break, which it cannot, an error is
-// reported and the result is empty.
+// given (see scriptCommand). When the child could not read an argument back (see argumentsArriveWhole and
+// scriptCommand), an error is reported and the result is empty.
 std::optional<Invocation> invocationOfArguments(const char* program, const char* const* argv);
 
 // The same for a command whose first word is the program; the rest stays as written. Nothing when there is

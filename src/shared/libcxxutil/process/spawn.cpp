@@ -5,7 +5,10 @@
 #include <utility>
 
 #include "system/files/file_type.h"
+#include "system/platform/process_limits.h"
+#include "system/platform/script_command.h"
 #include "system/streams/scoped_handles.h"
+#include "text/inspect.h"
 #include "text/path_components.h"
 
 namespace {
@@ -18,6 +21,20 @@ UTString locateProgram(const char* program) {
   char found[MAX_PATH];
   const DWORD length = SearchPathA(nullptr, program, ".exe", sizeof found, found, nullptr);
   return length > 0 && length < sizeof found ? found : program;
+}
+
+// The interpreter would look for a script from the child's folder, and along PATH only after it has run the
+// line. So a script is found here as a program is, and handed over by its full path; null when it is not
+// there, as CreateProcess fails for a program that is not.
+UTString locateScript(const UTString& script) {
+  if (!programNameFits(script)) return {};
+  char path[MAX_PATH];
+  const DWORD length = GetFullPathNameA(locateProgram(script.chars()).chars(), sizeof path, path, nullptr);
+  if (length == 0 || length >= sizeof path || gen_executable_exists(path) != 1) {
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return {};
+  }
+  return path;
 }
 
 void redirect(STARTUPINFOA* startup, const StandardHandles& handles) {
@@ -34,6 +51,7 @@ void redirect(STARTUPINFOA* startup, const StandardHandles& handles) {
 bool ut_create_process(const char* program, const char* commandLine, const char* dir, ProcessHandle* pid,
                        const StandardHandles& handles, uint32_t creationFlags, const char* environment) {
   if (!program && !commandLine) return false;
+  if ((program && !programNameFits(program)) || !commandLineFits(program, viewOf(commandLine))) return false;
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_FORCEOFFFEEDBACK;
@@ -66,6 +84,12 @@ bool spawnInvocation(const Invocation& invocation, ProcessHandle* pid, const Sta
 bool ut_spawnv(const char* program, const char* const* argv, const char* dir, ProcessHandle* pid,
                const StandardHandles& handles, uint32_t creationFlags, const char* environment) {
   if (!argv || !argv[0]) return false;
+  UTString script = programToStart(program, argv);
+  if (isScriptName(script)) {
+    script = locateScript(script);
+    if (script.isNull() || !percentsReachScript(script, argv)) return false;
+    program = script.chars();
+  }
   std::optional<Invocation> invocation = invocationOfArguments(program, argv);
   if (!invocation) return false;
   invocation->dir = dir;

@@ -1,5 +1,6 @@
 // Starting child processes. On success `pid` receives the child's handle, which the caller closes; when
-// `pid` is null it is closed at once. Nothing here prints, but the refusal of a script's argument.
+// `pid` is null it is closed at once. Nothing here prints, but the refusal of what the child could not
+// receive whole or the system could not take: see invocationOfArguments and process_limits.h.
 #pragma once
 
 #include <cstdint>
@@ -21,8 +22,9 @@ bool ut_create_process(const char* program, const char* commandLine, const char*
 bool spawnInvocation(const Invocation& invocation, ProcessHandle* pid, const StandardHandles& handles,
                      uint32_t creationFlags, const char* environment = nullptr);
 
-// The child receives exactly the null-terminated `argv`; without one, just its own name. A script is not
-// started when its path or an argument holds a line break (see invocationOfArguments). A script hands on a
+// The child receives exactly the null-terminated `argv`; without one, just its own name, or it is not started
+// (see invocationOfArguments). A script is found from this process's folder, as a program is, and is not
+// there when the file is missing. Under Wine no argument of a script may hold a '%'. A script hands on a
 // quote of an argument as two inside quotes: programs built on the C run time's rule of 2008 and later read
 // that as one quote, those of the older rule as a quote that also ends the quoted part, and no form that
 // passes through the interpreter serves both.

@@ -51,7 +51,8 @@ class UTCommand : Pinned {
   void setCollectStderr(bool on);
   void setMergeStderr(bool on);
 
-  // False when the child cannot be started, or the last one has not finished.
+  // False when the child cannot be started, or the last one has not finished. The child is started as
+  // ut_spawnv starts it, and not at all when it could not receive an argument whole, which is reported.
   bool execute();
   bool isExecuting() const { return _is_executing; }
 

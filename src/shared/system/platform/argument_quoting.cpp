@@ -1,5 +1,6 @@
 #include "system/platform/argument_quoting.h"
 
+#include "core/messages.h"
 #include "core/os.h"
 
 // A reader halves a run of backslashes in front of a quote, and takes each backslash else as it is.
@@ -18,4 +19,14 @@ std::string quotedArgument(std::string_view text, std::string_view quote) {
     result.append(character);
   }
   return result.append(backslashes, '\\') + '"';
+}
+
+bool argumentsArriveWhole(std::string_view program, const char* const* argv) {
+  for (int position = 0; argv[position]; ++position) {
+    if (os_is_whole_ansi_text(argv[position])) continue;
+    gen_error("Argument %d of the program %s holds a broken two-byte character, which no program can receive",
+              position, std::string(program).c_str());
+    return false;
+  }
+  return true;
 }

@@ -14,6 +14,7 @@
 #include "core/os.h"
 #include "system/platform/argument_quoting.h"
 #include "system/platform/environment.h"
+#include "system/platform/process_limits.h"
 #include "system/platform/script_command.h"
 #include "system/platform/system_function.h"
 #include "system/streams/scoped_handles.h"
@@ -87,6 +88,7 @@ int gen_spawn(const char* commandLine, const char* letters) {
   startup.hStdOutput = standardHandle(STD_OUTPUT_HANDLE);
   startup.hStdError = standardHandle(STD_ERROR_HANDLE);
 
+  if (!commandLineFits(nullptr, commandLine)) return -1;
   std::fflush(stdout);
   std::fflush(stderr);
   std::string writableLine = commandLine;
@@ -113,24 +115,36 @@ char* gen_quote_arg(const char* text) {
 
 int gen_execvp_quoted(const char* program, const char* const* argv) {
   if (!program || !argv) return -1;
-  // The run time would hand a script to the interpreter with the line below, where the interpreter takes
-  // the escaped quote of an argument for the end of a quoted part.
-  if (const std::optional<std::string> file = execProgramFile(program); file && isScriptName(*file)) {
+  // The run time's exec would search again, by rules of its own, and hand a script to the interpreter with
+  // the quoting meant for programs. So it gets the very file found here, and a script the interpreter's line.
+  const std::optional<std::string> file = execProgramFile(program);
+  if (!file) {
+    errno = ENOENT;
+    return -1;
+  }
+  if (isScriptName(*file)) {
     const std::optional<ScriptCommand> script = scriptCommand(*file, argv);
-    if (!script) return -1;
+    if (!script || !percentsReachScript(*file, argv) || !programNameFits(script->interpreter)) return -1;
     const char* const line[] = {script->commandLine.c_str(), nullptr};
     _execv(script->interpreter.c_str(), line);
     return -1;
   }
+  if (!argumentsArriveWhole(*file, argv) || !programNameFits(*file)) return -1;
 
-  // An empty argument needs its quotes too, or the program would not see it.
+  // An empty argument needs its quotes too, or the program would not see it. The run time joins the
+  // arguments with blanks.
   std::vector<std::string> arguments;
-  for (; *argv; ++argv) arguments.push_back(quotedArgument(*argv, kEscapedQuote));
+  std::string commandLine;
+  for (; *argv; ++argv) {
+    arguments.push_back(quotedArgument(*argv, kEscapedQuote));
+    commandLine.append(commandLine.empty() ? "" : " ").append(arguments.back());
+  }
+  if (!commandLineFits(file->c_str(), commandLine)) return -1;
 
   std::vector<const char*> pointers;
   for (const std::string& argument : arguments) pointers.push_back(argument.c_str());
   pointers.push_back(nullptr);
-  _execvp(program, pointers.data());
+  _execv(file->c_str(), pointers.data());
   return -1;
 }
 

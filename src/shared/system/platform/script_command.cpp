@@ -3,15 +3,25 @@
 #include <windows.h>
 
 #include "core/messages.h"
+#include "core/os.h"
 #include "system/platform/argument_quoting.h"
 #include "system/platform/environment.h"
+#include "system/platform/windows_version.h"
 #include "text/inspect.h"
 #include "text/path_extension.h"
 #include "text/search.h"
 
 namespace {
 
-constexpr std::string_view kLineBreaks = "\r\n";
+constexpr size_t kLongestInterpreterLine = 8191;
+
+// What keeps the interpreter's line from carrying `text`, or null: a line break would end the line, and a
+// broken two-byte character would take the byte after it.
+const char* flawIn(std::string_view text) {
+  if (holdsAnyOf(text, "\r\n")) return "a line break";
+  if (!os_is_whole_ansi_text(text)) return "a broken two-byte character";
+  return nullptr;
+}
 
 std::string inQuotes(std::string_view text) { return '"' + std::string(text) + '"'; }
 
@@ -61,21 +71,39 @@ std::string comspecPath() {
   return std::string(quoted ? value.substr(1, value.size() - 2) : value);
 }
 
+// Wine's interpreter looks once more at what it puts in for a parameter, the script's own path among them,
+// and reads a '%' there as the start of a variable or a parameter.
+bool percentsReachScript(std::string_view script, const char* const* argv) {
+  if (!runsUnderWine()) return true;
+  if (holdsAnyOf(script, "%")) {
+    gen_error("The path of the script %s holds a '%%', which the interpreter under Wine expands again",
+              std::string(script).c_str());
+    return false;
+  }
+  for (int position = 1; argv[0] && argv[position]; ++position) {
+    if (!holdsAnyOf(argv[position], "%")) continue;
+    gen_error("Argument %d of the script %s holds a '%%', which the interpreter under Wine expands again",
+              position, std::string(script).c_str());
+    return false;
+  }
+  return true;
+}
+
 // The interpreter runs the script itself, told to skip the commands that the registry has it run first, to
 // know the substring above, and not to replace "!NAME!".
 std::optional<ScriptCommand> scriptCommand(std::string_view script, const char* const* argv) {
-  if (holdsAnyOf(script, kLineBreaks)) {
-    gen_error("The path of the script %s holds a line break, which no interpreter can run",
-              std::string(script).c_str());
+  if (const char* flaw = flawIn(script)) {
+    gen_error("The path of the script %s holds %s, which no interpreter can run", std::string(script).c_str(),
+              flaw);
     return std::nullopt;
   }
   std::string command = "\"";
   appendWithoutVariables(&command, script);
   command.push_back('"');
   for (int position = 1; argv[0] && argv[position]; ++position) {
-    if (holdsAnyOf(argv[position], kLineBreaks)) {
-      gen_error("Argument %d of the script %s holds a line break, which no script can receive", position,
-                std::string(script).c_str());
+    if (const char* flaw = flawIn(argv[position])) {
+      gen_error("Argument %d of the script %s holds %s, which no script can receive", position,
+                std::string(script).c_str(), flaw);
       return std::nullopt;
     }
     command.push_back(' ');
@@ -88,5 +116,10 @@ std::optional<ScriptCommand> scriptCommand(std::string_view script, const char* 
   const std::string program =
       holdsAnyOf(result.interpreter, " \t") ? inQuotes(result.interpreter) : result.interpreter;
   result.commandLine = program + " /d /e:ON /v:OFF /c " + inQuotes(command);
+  if (result.commandLine.size() > kLongestInterpreterLine) {
+    gen_error("The line that runs the script %s is %d characters long, more than the interpreter takes",
+              std::string(script).c_str(), static_cast<int>(result.commandLine.size()));
+    return std::nullopt;
+  }
   return result;
 }

@@ -21,5 +21,11 @@ struct ScriptCommand {
 // `argv` unchanged; argv[0], which may end `argv`, is not passed on. A quote inside an argument is written
 // as two, which only programs built on the C run time's rule of 2008 and later read back as one. Nothing,
 // after an error that names the script, when its path or an argument holds a line break, which would end
-// the interpreter's line.
+// the interpreter's line, or a broken two-byte character (see os_is_whole_ansi_text), and when the line is
+// longer than the 8191 characters that the interpreter takes.
 std::optional<ScriptCommand> scriptCommand(std::string_view script, const char* const* argv);
+
+// The line above hands a '%' on as it is, but Wine's interpreter expands a parameter's value once more
+// inside the script. So under Wine this is false, after an error, when the script's path or one of the
+// arguments that it gets holds a '%'; elsewhere true.
+bool percentsReachScript(std::string_view script, const char* const* argv);

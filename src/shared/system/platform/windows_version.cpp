@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <tuple>
 
+#include "system/platform/system_function.h"
 #include "text/copy.h"
 
 namespace {
@@ -54,6 +55,8 @@ bool gen_is_winxp_or_later() { return isNtOrLater(5, 1); }
 bool gen_is_vista_or_later() { return isNtOrLater(6, 0); }
 
 bool gen_is_win8_or_later() { return isNtOrLater(6, 2); }
+
+bool runsUnderWine() { return systemFunctionAddress("NTDLL", "wine_get_version") != nullptr; }
 
 const char* gen_os_name(int index) {
   static const char* names[2];

@@ -10,6 +10,9 @@ bool gen_is_winxp_or_later();
 bool gen_is_vista_or_later();
 bool gen_is_win8_or_later();
 
+// Whether the process runs under Wine, whose programs do not all behave as the system's own.
+bool runsUnderWine();
+
 // As in "Windows 7 Service Pack 1". Index 0 and 1 give a copy each, which stays the library's; any other
 // null.
 const char* gen_os_name(int index);

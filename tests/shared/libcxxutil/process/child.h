@@ -4,13 +4,19 @@
 #include <windows.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "libcxxutil/process/pipe_stream.h"
 #include "libcxxutil/process/process_handle.h"
+#include "libcxxutil/process/spawn.h"
 #include "support/child_process.h"
+#include "support/descendant_watch.h"
+#include "support/exec_in_place.h"
 #include "support/patience.h"
 #include "support/temp_dir.h"
+#include "system/platform/environment.h"
 #include "system/streams/scoped_handles.h"
 
 inline std::string childPath() { return builtFile("child_program.exe"); }
@@ -37,4 +43,39 @@ inline int exitCodeOf(ProcessHandle child) {
   if (WaitForSingleObject(process.get(), kPatienceMs) == WAIT_OBJECT_0)
     GetExitCodeProcess(process.get(), &code);
   return static_cast<int>(code);
+}
+
+inline std::string bracketed(const std::vector<std::string>& arguments) {
+  std::string text;
+  for (const std::string& argument : arguments) text += "[" + argument + "]";
+  return text;
+}
+
+// The roads from separate arguments to a child: ut_spawnv, and gen_execvp_quoted in place of exec_runner.
+enum class Road { Spawn, ExecInPlace };
+
+// Starts `program`, the child program or a script that hands its arguments on to it, through `road`, and
+// gives what the child reported once all that was started has ended; "<refused>" when nothing started.
+inline std::string reportThrough(Road road, const TempDir& dir, const std::string& program,
+                                 const std::vector<std::string>& arguments) {
+  const char* before = gen_getenv_opt("CHILD_REPORT");
+  const std::optional<std::string> previous = before ? std::optional<std::string>(before) : std::nullopt;
+  gen_setenv("CHILD_REPORT", dir.path("report").c_str());
+  bool started = false;
+  if (road == Road::Spawn) {
+    std::vector<const char*> argv = {program.c_str()};
+    for (const std::string& argument : arguments) argv.push_back(argument.c_str());
+    argv.push_back(nullptr);
+    DescendantWatch watch;
+    started = ut_spawnv(program.c_str(), argv.data(), nullptr, {}, 0);
+    EXPECT_TRUE(watch.allEnded());
+  } else {
+    started = execInPlace(dir, program, arguments) == 0;
+  }
+  gen_setenv("CHILD_REPORT", previous ? previous->c_str() : nullptr);
+  if (!started) return "<refused>";
+  if (!dir.exists("report")) return "<no report>";
+  const std::string report = dir.read("report");
+  std::filesystem::remove(dir.path("report"));
+  return report;
 }

@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -9,10 +10,13 @@
 #include "libcxxutil/process/command_line.h"
 #include "libcxxutil/process/spawn.h"
 #include "shared/libcxxutil/process/child.h"
+#include "support/in_temp_dir.h"
+#include "support/message_capture.h"
 #include "support/owned_text.h"
 #include "system/platform/environment.h"
 #include "system/platform/run_program.h"
 
+using testing::Each;
 using testing::ElementsAre;
 
 namespace {
@@ -76,6 +80,79 @@ TEST_F(DoubleByteCharacters, ReachAProgramThroughAScriptWhole) {
   for (const std::string& argument : kArguments) {
     EXPECT_EQ(received(script, argument), "[" + argument + "][next]") << argument;
   }
+}
+
+// A lead byte needs a second byte with which it makes a character. Alone at the end of an argument it takes
+// the closing quote or the blank behind it for one, and the system turns it and a byte that does not fit into
+// another character. Such arguments start nothing on any road; whole characters arrive on each.
+class BrokenCharacters : public InTempDir {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(GetACP(), kJapaneseCodePage) << "The test program must start with WINE_LOCALE=ja_JP.UTF-8";
+  }
+
+  const std::string script = dir.write("pass.cmd", "@\"" + childPath() + "\" %*\r\n");
+};
+
+TEST_F(BrokenCharacters, StartNothingOnAnyRoad) {
+  const std::vector<std::string> broken[] = {{"a \x81", "x --evil y"}, {"\x81", "a --evil b"},
+                                             {"\x81", "&echo x>f&"},   {"\x81", "|echo x>f"},
+                                             {"\x81\"", "x"},          {"a\x81 b"},
+                                             {kTable + "\x95"}};
+  const MessageCapture messages;
+  for (const std::string& program : {childPath(), script}) {
+    for (const std::vector<std::string>& arguments : broken) {
+      for (const Road road : {Road::Spawn, Road::ExecInPlace}) {
+        EXPECT_EQ(reportThrough(road, dir, program, arguments), "<refused>")
+            << program << " " << arguments[0];
+      }
+    }
+    std::vector<std::string> whole = kArguments;
+    whole.push_back("next");
+    for (const Road road : {Road::Spawn, Road::ExecInPlace}) {
+      EXPECT_EQ(reportThrough(road, dir, program, whole), bracketed(whole)) << program;
+    }
+  }
+  EXPECT_FALSE(dir.exists("f"));
+  ASSERT_EQ(messages.texts.size(), 2 * std::size(broken));
+  EXPECT_THAT(std::vector(messages.texts.begin(), messages.texts.begin() + std::size(broken)),
+              Each("Argument 1 of the program " + childPath() +
+                   " holds a broken two-byte character, which no program can receive"));
+  EXPECT_THAT(std::vector(messages.texts.begin() + std::size(broken), messages.texts.end()),
+              Each("Argument 1 of the script " + script +
+                   " holds a broken two-byte character, which no script can receive"));
+}
+
+bool holdsALeadByte(const std::string& text) {
+  return std::any_of(text.begin(), text.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+  });
+}
+
+// Lead bytes, bytes that may follow one, and what a command line is made of, at random.
+TEST_F(BrokenCharacters, LeaveTheOthersWhole) {
+  const std::string pieces[] = {"\x81", "\x95", "\xE0", "\x40", "\x5C", "\x7E", "\xB1",
+                                "\"",   " ",    "\t",   "\\",   "a",    "b"};
+  std::mt19937 random(20261230);
+  const MessageCapture refusals;
+  int whole = 0;
+  int arrived = 0;
+  for (int round = 0; round < 300; ++round) {
+    std::vector<std::string> arguments(1 + random() % 3);
+    for (std::string& argument : arguments) {
+      for (int count = random() % 5; count > 0; --count) argument += pieces[random() % std::size(pieces)];
+    }
+    const std::string report = reportThrough(Road::Spawn, dir, childPath(), arguments);
+    const bool mayBeRefused = std::any_of(arguments.begin(), arguments.end(), holdsALeadByte);
+    if (!mayBeRefused || report != "<refused>") {
+      EXPECT_EQ(report, bracketed(arguments)) << testing::PrintToString(arguments);
+      ++arrived;
+    }
+    whole += !mayBeRefused;
+  }
+  EXPECT_GT(whole, 30);
+  EXPECT_GT(arrived, whole);
 }
 
 }  // namespace

@@ -6,8 +6,11 @@
 #include "libcxxutil/process/pipe_transfer.h"
 #include "libcxxutil/process/spawn_piped.h"
 #include "libcxxutil/process/spawn_to_file.h"
+#include "libcxxutil/process/ut_command.h"
 #include "shared/libcxxutil/process/child.h"
 #include "support/event_log_host.h"
+#include "support/in_temp_dir.h"
+#include "support/message_capture.h"
 #include "system/platform/environment.h"
 
 using testing::ElementsAre;
@@ -102,6 +105,82 @@ TEST(Spawn, AppendsTheOutputToAFile) {
   EXPECT_EQ(exitCodeOf(child), 0);
   EXPECT_EQ(dir.read("log"), "old text:a bfed!" + folder);
   EXPECT_FALSE(ut_get_hide_console());
+}
+
+TEST(Spawn, HandsOnTheBytesOfASingleByteCodePage) {
+  const TempDir dir;
+  EXPECT_EQ(reportThrough(Road::Spawn, dir, childPath(), {"\x80\xFF", "a \x81\"b\xFE"}),
+            "[\x80\xFF][a \x81\"b\xFE]");
+}
+
+TEST(Spawn, RefusesAMissingScriptAsAMissingProgram) {
+  const TempDir dir;
+  for (const char* name : {"missing.bat", "missing.CMD", "missing.exe"}) {
+    const std::string program = dir.path(name);
+    const char* const argv[] = {program.c_str(), "a", nullptr};
+    EXPECT_FALSE(ut_spawnv(program.c_str(), argv, nullptr, {}, 0)) << name;
+    EXPECT_FALSE(UTCommand(argv, -1).execute()) << name;
+  }
+}
+
+class SpawnHere : public InTempDir {};
+
+// The child starts in another folder, but the script is found from this one, as a program is.
+TEST_F(SpawnHere, FindsARelativeScriptFromThisFolder) {
+  const std::string ran = dir.path("ran");
+  dir.write("sub/run.bat", "@echo here>\"" + ran + "\"\r\n");
+  dir.write("other/sub/run.bat", "@echo there>\"" + ran + "\"\r\n");
+  const char* const argv[] = {"sub\\run.bat", nullptr};
+  ProcessHandle child = kNoProcess;
+  ASSERT_TRUE(ut_spawnv(argv[0], argv, dir.path("other").c_str(), &child, {}, 0, nullptr));
+  EXPECT_EQ(exitCodeOf(child), 0);
+  EXPECT_EQ(dir.read("ran"), "here\r\n");
+}
+
+// Under Wine a longer name makes the system's call fault, and the process with it.
+TEST(Spawn, RefusesAProgramNameThatTheSystemCannotTake) {
+  const MessageCapture messages;
+  for (const size_t length : {255, 256, 2000}) {
+    const std::string program(length, 'x');
+    const char* const argv[] = {program.c_str(), nullptr};
+    EXPECT_FALSE(ut_spawnv(program.c_str(), argv, nullptr, {}, 0)) << length;
+    EXPECT_FALSE(UTCommand(argv, -1).execute()) << length;
+    // As a plugin is started: its folder is looked for first.
+    UTCommand plugin(argv, -1);
+    plugin.setAddProgramDirToLibraryPath(true);
+    EXPECT_FALSE(plugin.execute()) << length;
+  }
+  const std::string refused = " characters long, more than the system takes";
+  const std::string tooLong = "The name of the program " + std::string(256, 'x') + ".exe is 260" + refused;
+  const std::string farTooLong =
+      "The name of the program " + std::string(2000, 'x') + ".exe is 2004" + refused;
+  EXPECT_THAT(messages.texts, ElementsAre(tooLong, tooLong, tooLong, farTooLong, farTooLong, farTooLong));
+}
+
+// The interpreter takes 8191 characters; under Wine it runs nothing and reports success for a few more, and
+// faults for more yet. No process takes more than 32766.
+TEST_F(SpawnHere, RefusesALineLongerThanTheInterpreterOrTheSystemTakes) {
+  std::filesystem::copy_file(childPath(), dir.path("c.exe"));
+  const std::string script = dir.write("pass.cmd", "@c.exe %*\r\n");
+  const char* const oneLetter[] = {script.c_str(), "a", nullptr};
+  const size_t lineWithOneLetter =
+      invocationOfArguments(script.c_str(), oneLetter)->commandLine.view().size();
+  const std::string longest(8191 - lineWithOneLetter + 1, 'a');
+  EXPECT_EQ(reportThrough(Road::Spawn, dir, script, {longest}), "[" + longest + "]");
+
+  const MessageCapture messages;
+  EXPECT_EQ(reportThrough(Road::Spawn, dir, script, {longest + "a"}), "<refused>");
+  EXPECT_EQ(reportThrough(Road::ExecInPlace, dir, script, {longest + "a"}), "<refused>");
+  const std::string refused =
+      "The line that runs the script " + script + " is 8192 characters long, more than the interpreter takes";
+  EXPECT_THAT(messages.texts, ElementsAre(refused));
+
+  const std::string program = childPath();
+  const std::string longestArgument(32766 - program.size() - 3, 'a');
+  EXPECT_EQ(reportThrough(Road::Spawn, dir, program, {longestArgument}), "[" + longestArgument + "]");
+  EXPECT_EQ(reportThrough(Road::Spawn, dir, program, {longestArgument + "a"}), "<refused>");
+  EXPECT_EQ(messages.texts.back(), "The command line of the program " + program +
+                                       " is 32767 characters long, more than the system takes");
 }
 
 TEST(ChildWait, NamesTheChildThatHasEnded) {

@@ -11,7 +11,9 @@
 #include "support/open_handles.h"
 #include "support/owned_text.h"
 #include "system/platform/environment.h"
+#include "system/platform/windows_version.h"
 #include "text/inspect.h"
+#include "text/search.h"
 
 using testing::ElementsAre;
 
@@ -113,12 +115,15 @@ TEST(UTCommand, NoArgumentOfAScriptRunsASecondCommand) {
   // tests replaces variables only after it has split the line at each '&', so here only the quotes are put
   // to the test.
   gen_setenv("QUOTE", "\"");
+  const MessageCapture messages;
   for (const char* argument : {"%QUOTE%&echo INJECTED", "%CMDCMDLINE:~-1%&echo INJECTED", "\"&echo INJECTED",
                                "a\"&echo INJECTED&\"b", "^\"&echo INJECTED", "\\\"&echo INJECTED"}) {
     Child child({argument});
     child.replaceArg(script.c_str(), 0);
     child.setMergeStderr(true);
-    EXPECT_EQ(child.run(), "ran\n") << argument;
+    // Under Wine a script gets no '%', which its interpreter would expand again.
+    const bool refused = runsUnderWine() && holdsAnyOf(argument, "%");
+    EXPECT_EQ(child.run(), refused ? "<did not run>" : "ran\n") << argument;
   }
   gen_setenv("QUOTE", nullptr);
 }

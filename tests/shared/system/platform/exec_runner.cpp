@@ -1,6 +1,7 @@
 // Runs a program in its place through gen_execvp_quoted. The file that its one argument names holds the
 // program's name, its argv[0] and each argument, every one ended by a NUL, so that they reach it with no
-// quoting of their own. Exits with 100 when the program does not start.
+// quoting of their own. Exits with 100 when the program does not start, and with 101 when it was not found.
+#include <cerrno>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -18,5 +19,5 @@ int main(int /*argc*/, char** argv) {
   if (arguments.size() < 2) return 100;
   arguments.push_back(nullptr);
   gen_execvp_quoted(arguments[0], arguments.data() + 1);
-  return 100;
+  return errno == ENOENT ? 101 : 100;
 }

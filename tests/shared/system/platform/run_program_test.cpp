@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/child_process.h"
+#include "support/exec_in_place.h"
 #include "support/in_temp_dir.h"
 #include "support/patience.h"
 #include "system/platform/environment.h"
@@ -20,16 +21,10 @@ class RunProgram : public InTempDir {
   const std::string recorder = builtFile("argument_recorder.exe");
   const std::string command = take(gen_quote_arg(recorder.c_str())) + " record";
 
-  // Has exec_runner run `program` in its place, named so, with these arguments. Returns the runner's exit
-  // code: 0 once the program has started, 100 when it has not.
   int execInPlace(const std::string& program, const std::vector<std::string>& arguments) {
-    std::string text = program + '\0' + program + '\0';
-    for (const std::string& argument : arguments) text += argument + '\0';
-    dir.write("runner.txt", text);
-    return gen_spawn(runner.c_str(), "q");
+    return ::execInPlace(dir, program, arguments);
   }
 
-  const std::string runner = take(gen_quote_arg(builtFile("exec_runner.exe").c_str())) + " runner.txt";
   const std::string path = orEmpty(gen_getenv_opt("PATH"));
 };
 
@@ -95,6 +90,33 @@ TEST_F(RunProgram, ABareNameRunsTheProgramBeforeAScriptOfThatName) {
   EXPECT_EQ(execInPlace("tool", {dir.path("record"), "a\"b"}), 0);
   ASSERT_TRUE(eventually([&] { return dir.exists("record"); }));
   EXPECT_EQ(dir.read("record"), R"([a"b])");
+  EXPECT_FALSE(dir.exists("f"));
+  gen_setenv("PATH", path.c_str());
+}
+
+// The run time's own search would skip a folder of PATH in quotes, look along PATH for a name with a folder,
+// and take a file without extension before the program: each time a file other than the one found, and
+// where that is a script, with the quoting meant for programs.
+TEST_F(RunProgram, StartsTheFileThatItFoundOrNone) {
+  const std::string quoted = dir.makeDir("quoted");
+  std::filesystem::copy_file(recorder, quoted + "\\tool.exe");
+  dir.write("plain/tool.bat", "@echo x>f\r\n");
+  dir.write("plain/sub/tool.bat", "@echo x>f\r\n");
+  gen_setenv("PATH", ('"' + quoted + "\";" + dir.path("plain") + ";" + path).c_str());
+  const std::string injection = "&echo x>f&";
+
+  EXPECT_EQ(execInPlace("tool", {dir.path("record"), injection}), 0);
+  EXPECT_EQ(dir.read("record"), "[" + injection + "]");
+  std::filesystem::remove(dir.path("record"));
+
+  for (const char* name : {"sub\\tool", "sub/tool", "sub\\tool.bat", ".\\tool"}) {
+    EXPECT_EQ(execInPlace(name, {dir.path("record"), injection}), 101) << name;
+  }
+
+  std::filesystem::copy_file(builtFile("exec_runner.exe"), dir.path("tool"));
+  EXPECT_EQ(execInPlace("tool", {dir.path("record"), "a b"}), 0);
+  ASSERT_TRUE(dir.exists("record"));
+  EXPECT_EQ(dir.read("record"), "[a b]");
   EXPECT_FALSE(dir.exists("f"));
   gen_setenv("PATH", path.c_str());
 }

@@ -1,0 +1,29 @@
+// Runs a program in place of another through gen_execvp_quoted, with the test program exec_runner.
+#pragma once
+
+#include <gmock/gmock.h>
+
+#include <string>
+#include <vector>
+
+#include "support/child_process.h"
+#include "support/descendant_watch.h"
+#include "support/owned_text.h"
+#include "support/temp_dir.h"
+#include "system/platform/run_program.h"
+
+// Has exec_runner run `program` in its place, named so, with these arguments, and waits until all that it
+// started has ended. The runner works in the current folder. Returns its exit code: 0 once the program has
+// started, 100 when it has not, 101 when it was not found.
+inline int execInPlace(const TempDir& dir, const std::string& program,
+                       const std::vector<std::string>& arguments) {
+  std::string text = program + '\0' + program + '\0';
+  for (const std::string& argument : arguments) text += argument + '\0';
+  const std::string list = dir.write("runner.txt", text);
+  const std::string runner =
+      take(gen_quote_arg(builtFile("exec_runner.exe").c_str())) + ' ' + take(gen_quote_arg(list.c_str()));
+  DescendantWatch started;
+  const int exitCode = gen_spawn(runner.c_str(), "q");
+  EXPECT_TRUE(started.allEnded());
+  return exitCode;
+}
