@@ -11,6 +11,7 @@
 #include "libcxxutil/process/pipe_stream.h"
 #include "libcxxutil/process/process_handle.h"
 #include "libcxxutil/process/spawn.h"
+#include "libcxxutil/process/ut_command.h"
 #include "support/child_process.h"
 #include "support/descendant_watch.h"
 #include "support/exec_in_place.h"
@@ -51,8 +52,9 @@ inline std::string bracketed(const std::vector<std::string>& arguments) {
   return text;
 }
 
-// The roads from separate arguments to a child: ut_spawnv, and gen_execvp_quoted in place of exec_runner.
-enum class Road { Spawn, ExecInPlace };
+// The roads from separate arguments to a child: ut_spawnv, a UTCommand, and gen_execvp_quoted in place of
+// exec_runner.
+enum class Road { Spawn, Command, ExecInPlace };
 
 // Starts `program`, the child program or a script that hands its arguments on to it, through `road`, and
 // gives what the child reported once all that was started has ended; "<refused>" when nothing started.
@@ -62,15 +64,17 @@ inline std::string reportThrough(Road road, const TempDir& dir, const std::strin
   const std::optional<std::string> previous = before ? std::optional<std::string>(before) : std::nullopt;
   gen_setenv("CHILD_REPORT", dir.path("report").c_str());
   bool started = false;
-  if (road == Road::Spawn) {
+  if (road == Road::ExecInPlace) {
+    started = execInPlace(dir, program, arguments) == 0;
+  } else {
     std::vector<const char*> argv = {program.c_str()};
     for (const std::string& argument : arguments) argv.push_back(argument.c_str());
     argv.push_back(nullptr);
     DescendantWatch watch;
-    started = ut_spawnv(program.c_str(), argv.data(), nullptr, {}, 0);
+    UTCommand command(argv.data(), -1);
+    started =
+        road == Road::Spawn ? ut_spawnv(program.c_str(), argv.data(), nullptr, {}, 0) : command.execute();
     EXPECT_TRUE(watch.allEnded());
-  } else {
-    started = execInPlace(dir, program, arguments) == 0;
   }
   gen_setenv("CHILD_REPORT", previous ? previous->c_str() : nullptr);
   if (!started) return "<refused>";

@@ -102,23 +102,24 @@ TEST_F(BrokenCharacters, StartNothingOnAnyRoad) {
   const MessageCapture messages;
   for (const std::string& program : {childPath(), script}) {
     for (const std::vector<std::string>& arguments : broken) {
-      for (const Road road : {Road::Spawn, Road::ExecInPlace}) {
+      for (const Road road : {Road::Spawn, Road::Command, Road::ExecInPlace}) {
         EXPECT_EQ(reportThrough(road, dir, program, arguments), "<refused>")
             << program << " " << arguments[0];
       }
     }
     std::vector<std::string> whole = kArguments;
     whole.push_back("next");
-    for (const Road road : {Road::Spawn, Road::ExecInPlace}) {
+    for (const Road road : {Road::Spawn, Road::Command, Road::ExecInPlace}) {
       EXPECT_EQ(reportThrough(road, dir, program, whole), bracketed(whole)) << program;
     }
   }
   EXPECT_FALSE(dir.exists("f"));
-  ASSERT_EQ(messages.texts.size(), 2 * std::size(broken));
-  EXPECT_THAT(std::vector(messages.texts.begin(), messages.texts.begin() + std::size(broken)),
+  // Two roads report here; the third reports in the process that it replaces.
+  ASSERT_EQ(messages.texts.size(), 4 * std::size(broken));
+  EXPECT_THAT(std::vector(messages.texts.begin(), messages.texts.begin() + 2 * std::size(broken)),
               Each("Argument 1 of the program " + childPath() +
                    " holds a broken two-byte character, which no program can receive"));
-  EXPECT_THAT(std::vector(messages.texts.begin() + std::size(broken), messages.texts.end()),
+  EXPECT_THAT(std::vector(messages.texts.begin() + 2 * std::size(broken), messages.texts.end()),
               Each("Argument 1 of the script " + script +
                    " holds a broken two-byte character, which no script can receive"));
 }

@@ -9,6 +9,7 @@
 #include "shared/libcxxutil/process/child.h"
 #include "support/in_temp_dir.h"
 #include "support/message_capture.h"
+#include "system/platform/script_command.h"
 #include "system/platform/windows_version.h"
 #include "text/search.h"
 
@@ -59,6 +60,25 @@ TEST_F(ScriptArguments, HoldAPercentOnlyWhereTheInterpreterReadsItOnce) {
                                    "Argument 1 of the script " + script + " holds a '%'" + expandedAgain,
                                    "Argument 1 of the script " + script + " holds a '%'" + expandedAgain,
                                    "The path of the script " + inPercents + " holds a '%'" + expandedAgain));
+}
+
+// The interpreter reads its own line once, under Wine too, so a program in the script's place receives each
+// '%' that the line hands on.
+TEST_F(ScriptArguments, TheInterpretersLineHandsOnEachPercent) {
+  const std::vector<std::string> arguments = {"%PATH%", "50%", "%%", "%CD%x", "%~1", "^%", "\"%\"", "%!%"};
+  std::vector<const char*> argv = {"name"};
+  for (const std::string& argument : arguments) argv.push_back(argument.c_str());
+  argv.push_back(nullptr);
+  const std::string program = childPath();
+  const ScriptCommand line = scriptCommand(program, argv.data()).value();
+
+  gen_setenv("CHILD_REPORT", dir.path("report").c_str());
+  ProcessHandle child = kNoProcess;
+  ASSERT_TRUE(
+      ut_create_process(line.interpreter.c_str(), line.commandLine.c_str(), nullptr, &child, {}, 0, nullptr));
+  EXPECT_EQ(exitCodeOf(child), 0);
+  gen_setenv("CHILD_REPORT", nullptr);
+  EXPECT_EQ(dir.read("report"), bracketed(arguments));
 }
 
 // Vectors of the characters that the interpreter acts on, and of commands that they could run.
