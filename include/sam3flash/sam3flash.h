@@ -224,7 +224,8 @@ typedef struct pelmar_registration_block {
   pelmar_tls_provider tls_provider;
   /* Set to 1 with each function enter or exit record, of which the DLL writes none. */
   uint8_t* tracing_active;
-  /* Memory for formatted texts of 128 characters and more, which are cut without it. */
+  /* Memory for formatted texts of 128 characters and more, which are cut without it. Most texts, such as
+   * the connection's lines and the messages, are not formatted: docs/event-log.md says which are. */
   void (*free)(void* block);
   void* (*alloc)(size_t count, size_t size);
   void* reserved;
