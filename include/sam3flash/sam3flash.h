@@ -108,7 +108,7 @@ enum stp_control_id {
  *   name:host vstamp:"1" flags:0x0 tags:(0x0 )[  ] msgs:(0x1 )[ { id:0x0 name:get_ti flags:0x1  }  ]
  *
  * The service lists its 18 operations, and names the fields of each in its reply to CTL_MID_INTERFACE.
- * docs/writing-a-host.md lists the fields of the operations and of the 54 host functions.
+ * docs/writing-a-host.md lists the fields of the operations, with those texts, and of the 54 host functions.
  */
 enum { SAM3FLASH_HOST_RN = 1, SAM3FLASH_SERVICE_RN = 2 };
 

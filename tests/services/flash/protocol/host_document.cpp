@@ -6,6 +6,7 @@
 #include <iterator>
 #include <map>
 #include <regex>
+#include <utility>
 
 namespace {
 
@@ -20,12 +21,18 @@ std::string trimmed(std::string cell) {
   return first == cell.npos ? "" : cell.substr(first, cell.find_last_not_of(' ') - first + 1);
 }
 
+// A bar behind a backslash belongs to the cell.
 TableRow cellsOf(const std::string& line) {
   TableRow cells;
-  size_t start = 1;
-  for (size_t bar = line.find('|', start); bar != line.npos; bar = line.find('|', start)) {
-    cells.push_back(trimmed(line.substr(start, bar - start)));
-    start = bar + 1;
+  std::string cell;
+  for (size_t i = 1; i < line.size(); ++i) {
+    if (line.compare(i, 2, "\\|") == 0) {
+      cell += line[++i];
+    } else if (line[i] == '|') {
+      cells.push_back(trimmed(std::exchange(cell, "")));
+    } else {
+      cell += line[i];
+    }
   }
   return cells;
 }

@@ -10,7 +10,8 @@
 
 using TableRow = std::vector<std::string>;
 
-// The rows of the first table under the heading, each cell without its backticks and its outer blanks.
+// The rows of the first table under the heading, each cell without its backticks and its outer blanks, and
+// with "\|" read as "|".
 std::vector<TableRow> documentedTable(std::string_view heading);
 
 // Whether one of the driver-support headers declares the function.

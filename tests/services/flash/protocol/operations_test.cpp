@@ -179,13 +179,27 @@ TEST_F(FlashOperations, ALargeBufferArrivesWholeAndItsLogLineIsCut) {
   EXPECT_EQ(line.size(), 16383u);
 }
 
-TEST_F(FlashOperations, TheHostDocumentShowsEachWithItsRequestAndItsReply) {
+TEST_F(FlashOperations, TheHostDocumentShowsEachWithItsRequestItsReplyAndItsSchema) {
+  received.clear();
+  host.send(Packet{.type = STP_TYPE_CONTROL, .id = CTL_MID_INTERFACE, .flags = STP_FLAG_WANTS_REPLY});
+  ASSERT_EQ(received.size(), 1u);
+  std::vector<std::string> schemas;  // in the order of the ids, each in its quotes
+  const std::string interface = received[0].text();
+  for (size_t start = interface.find("fmt:\""); start != interface.npos;
+       start = interface.find("fmt:\"", start)) {
+    start += 4;
+    const size_t end = interface.find('"', start + 1) + 1;
+    schemas.push_back(interface.substr(start, end - start));
+  }
+  ASSERT_EQ(schemas.size(), std::size(kFlashOperations));
+
   std::vector<TableRow> served;
   for (const STPMessageDescriptor& operation : kFlashOperations) {
     // The driver fills every output, and only outputs go into the reply.
     const std::string reply = ask(std::string(operation.name) + " ");
     served.push_back(documentedMessage(operation, fieldNames(reply)));
     served.back().insert(served.back().begin(), std::to_string(operation.id));
+    served.back().push_back(schemas.at(operation.id));
   }
   EXPECT_THAT(documentedTable("## The operations"), testing::ElementsAreArray(served));
 }
