@@ -23,6 +23,7 @@ struct SpawnOptions {
   const StringList* envValues = nullptr;
 };
 
+// Starts the child as ut_spawnv does, which refuses, among others, a script's argument with a '%' under Wine.
 bool ut_spawn_process(const char* const* argv, int count, ProcessHandle* pid, const SpawnOptions& options);
 
 // The same for a null-terminated vector, and for the words of a command line.
