@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/scoped.h"
 #include "libcxxutil/process/pipe_stream.h"
 #include "libcxxutil/process/process_handle.h"
 #include "libcxxutil/process/spawn.h"
@@ -62,6 +63,7 @@ inline std::string reportThrough(Road road, const TempDir& dir, const std::strin
                                  const std::vector<std::string>& arguments) {
   const char* before = gen_getenv_opt("CHILD_REPORT");
   const std::optional<std::string> previous = before ? std::optional<std::string>(before) : std::nullopt;
+  const ScopeExit restore([&] { gen_setenv("CHILD_REPORT", previous ? previous->c_str() : nullptr); });
   gen_setenv("CHILD_REPORT", dir.path("report").c_str());
   bool started = false;
   if (road == Road::ExecInPlace) {
@@ -76,7 +78,6 @@ inline std::string reportThrough(Road road, const TempDir& dir, const std::strin
         road == Road::Spawn ? ut_spawnv(program.c_str(), argv.data(), nullptr, {}, 0) : command.execute();
     EXPECT_TRUE(watch.allEnded());
   }
-  gen_setenv("CHILD_REPORT", previous ? previous->c_str() : nullptr);
   if (!started) return "<refused>";
   if (!dir.exists("report")) return "<no report>";
   const std::string report = dir.read("report");
