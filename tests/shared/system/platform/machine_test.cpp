@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "support/child_process.h"
+#include "support/environment_keeper.h"
 #include "support/temp_dir.h"
 #include "system/platform/environment.h"
 #include "system/platform/machine_name.h"
@@ -29,6 +30,22 @@ TEST(Environment, AnEmptyVariableCountsAsUnset) {
 TEST(Environment, ANameCannotSetAnotherVariable) {
   EXPECT_FALSE(gen_setenv("SOME_NAME=a", "b"));
   EXPECT_EQ(gen_getenv_opt("SOME_NAME"), nullptr);
+}
+
+// So that tests which run in one process see none of each other's variables.
+TEST(Environment, IsPutBackAfterEachTest) {
+  gen_setenv("KEPT_CHANGED", "before");
+  gen_setenv("KEPT_REMOVED", "before");
+  EnvironmentKeeper keeper;
+  const testing::TestInfo& test = *testing::UnitTest::GetInstance()->current_test_info();
+  keeper.OnTestStart(test);
+  gen_setenv("KEPT_CHANGED", "after");
+  gen_setenv("KEPT_REMOVED", nullptr);
+  gen_setenv("KEPT_ADDED", "new");
+  keeper.OnTestEnd(test);
+  EXPECT_STREQ(gen_getenv_opt("KEPT_CHANGED"), "before");
+  EXPECT_STREQ(gen_getenv_opt("KEPT_REMOVED"), "before");
+  EXPECT_EQ(gen_getenv_opt("KEPT_ADDED"), nullptr);
 }
 
 TEST(Process, IsAliveUntilItExitsEvenWhileAHandleIsOpen) {
