@@ -3,6 +3,9 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 export WINEPREFIX="$root/build/wine"
+# The locale of the tests of two-byte characters, made in the build folder.
+LOCALES="$root/build/locales"
+TEST_LOCALE=ja_JP.UTF-8
 export WINEDEBUG="${WINEDEBUG:--all}"
 # No installers for .NET and HTML, and no crash dialog that would wait for ever.
 export WINEDLLOVERRIDES='mscoree,mshtml=;winedbg.exe=d'

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <gmock/gmock.h>
+#include <windows.h>
 
 #include <string>
 #include <vector>
@@ -13,17 +14,24 @@
 #include "system/platform/run_program.h"
 
 // Has exec_runner run `program` in its place, named so, with these arguments, and waits until all that it
-// started has ended. The runner works in the current folder. Returns its exit code: 0 once the program has
+// started has ended. The runner works in the current folder, and in this program's code page when that is
+// UTF-8, which a child does not take from its parent. Returns its exit code: 0 once the program has
 // started, 100 when it has not, 101 when it was not found.
 inline int execInPlace(const TempDir& dir, const std::string& program,
                        const std::vector<std::string>& arguments) {
   std::string text = program + '\0' + program + '\0';
   for (const std::string& argument : arguments) text += argument + '\0';
   const std::string list = dir.write("runner.txt", text);
+  const char* name = GetACP() == CP_UTF8 ? "exec_runner_utf8.exe" : "exec_runner.exe";
   const std::string runner =
-      take(gen_quote_arg(builtFile("exec_runner.exe").c_str())) + ' ' + take(gen_quote_arg(list.c_str()));
+      take(gen_quote_arg(builtFile(name).c_str())) + ' ' + take(gen_quote_arg(list.c_str()));
   DescendantWatch started;
   const int exitCode = gen_spawn(runner.c_str(), "q");
   EXPECT_TRUE(started.allEnded());
   return exitCode;
+}
+
+// What the runner of the last execInPlace in `dir` reported, such as why the program did not start.
+inline std::string execInPlaceReport(const TempDir& dir) {
+  return dir.exists("runner.txt.err") ? dir.read("runner.txt.err") : "";
 }

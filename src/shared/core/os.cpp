@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <cerrno>
+#include <climits>
 
 uint32_t os_tick_count() { return GetTickCount(); }
 
@@ -19,16 +20,20 @@ void os_sleep_ms(uint32_t milliseconds) { Sleep(milliseconds); }
 bool os_is_ansi_lead_byte(char byte) { return IsDBCSLeadByte(static_cast<BYTE>(byte)); }
 
 bool os_is_whole_ansi_text(std::string_view text) {
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (!os_is_ansi_lead_byte(text[i])) continue;
-    wchar_t character[2];
-    if (i + 1 == text.size() ||
-        MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, text.data() + i, 2, character, 2) != 1) {
-      return false;
-    }
-    ++i;
-  }
-  return true;
+  CPINFO page;
+  if (text.empty() || !GetCPInfo(CP_ACP, &page) || page.MaxCharSize == 1) return true;
+  return text.size() <= INT_MAX && MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, text.data(),
+                                                       static_cast<int>(text.size()), nullptr, 0) > 0;
+}
+
+const char* os_broken_ansi_character() {
+  return GetACP() == CP_UTF8 ? "a broken UTF-8 character" : "a broken two-byte character";
+}
+
+size_t os_ansi_character_count(std::string_view text) {
+  if (text.empty() || text.size() > INT_MAX) return text.size();
+  const int count = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  return count > 0 ? static_cast<size_t>(count) : text.size();
 }
 
 uint32_t os_last_error() { return GetLastError(); }

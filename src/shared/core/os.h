@@ -22,10 +22,19 @@ inline size_t os_ansi_character_length(std::string_view text) {
   return text.size() > 1 && os_is_ansi_lead_byte(text[0]) ? 2 : 1;
 }
 
-// Whether every lead byte of `text` has a byte behind it with which it makes a character of that code page.
-// The system reads a lead byte at the end as one with the byte that follows the text, and turns a pair that
-// is no character into one that may swallow a quote.
+// Whether the system turns `text` into characters of that code page whole. Under a page whose characters
+// may be longer than one byte, the two-byte pages and UTF-8, it reads a lead byte at the end as one with the
+// byte that follows the text, and silently turns bytes that make no character into another one, which may
+// swallow a quote. A single-byte page keeps every byte.
 bool os_is_whole_ansi_text(std::string_view text);
+
+// What os_is_whole_ansi_text refuses, as a message names it: "a broken two-byte character", or under UTF-8
+// "a broken UTF-8 character".
+const char* os_broken_ansi_character();
+
+// The characters of `text` as the system counts them once it has converted the text from that code page,
+// which is how its limits on names and lines are set.
+size_t os_ansi_character_count(std::string_view text);
 
 uint32_t os_last_error();
 void os_set_last_error(uint32_t error);

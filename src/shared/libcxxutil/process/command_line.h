@@ -23,10 +23,14 @@ UTString programToStart(const char* program, const char* const* argv);
 std::optional<Invocation> invocationOfArguments(const char* program, const char* const* argv);
 
 // The same for a command whose first word is the program; the rest stays as written. Nothing when there is
-// no such word.
+// no such word. A ".bat" goes to the command interpreter with the whole line, which reads its '%' and its
+// operators as the caller may mean them, and under Wine expands a '%' once more inside the script. So no
+// check here can tell the caller's '%' from one that text from outside brought in: such text belongs in
+// an argument vector (invocationOfArguments, ut_spawnv, UTCommand), which hands each argument on whole.
 std::optional<Invocation> invocationOfCommand(const char* command);
 
-// The line is "cd <dir> ; <command>", or a command in which single quotes count as double ones.
+// The line is "cd <dir> ; <command>", or a command in which single quotes count as double ones. The command
+// runs as written (see invocationOfCommand).
 std::optional<Invocation> invocationOfCommandLine(const char* line);
 
 // Whether arguments with a '&' are quoted, as they are at first. Returns the old setting.
@@ -37,7 +41,8 @@ char* ut_single_to_double_quotes(const char* text);
 
 bool ut_command_line_too_long(const char* text);
 
-// The line that has the command interpreter run `command`.
+// The line that has the command interpreter run `command` as written, with its '%' and its operators (see
+// invocationOfCommand).
 char* ut_cmd_exe_command(const char* command);
 
 // Writes `text` into a new temporary script and returns its name, and the line that runs it. Null on failure.

@@ -5,6 +5,8 @@
 
 // Runs the command to its end; false when it cannot be started. Every result may be null. An output is
 // captured when its text is asked for, which is then a new one for the caller, or null when it is empty.
+// The line is split into words, which the child receives as a UTCommand hands on its arguments, refusals
+// included: no word reaches the interpreter as an operator, and under Wine a script gets no '%'.
 bool ut_run_command(const char* commandLine, char** stdoutText, char** stderrText, int* stdoutLength,
                     int* stderrLength, int* exitStatus);
 

@@ -7,6 +7,7 @@
 #include "system/files/file_type.h"
 #include "system/platform/process_limits.h"
 #include "system/platform/script_command.h"
+#include "system/platform/system_path.h"
 #include "system/streams/scoped_handles.h"
 #include "text/inspect.h"
 #include "text/path_components.h"
@@ -18,23 +19,22 @@ constinit SpawnedProcess lastSpawned;
 
 UTString locateProgram(const char* program) {
   if (!gen_path_is_leaf(program) || gen_executable_exists(program) == 1) return program;
-  char found[MAX_PATH];
-  const DWORD length = SearchPathA(nullptr, program, ".exe", sizeof found, found, nullptr);
-  return length > 0 && length < sizeof found ? found : program;
+  const std::string found = systemSearchPath(program, ".exe");
+  return found.empty() ? program : found.c_str();
 }
 
 // The interpreter would look for a script from the child's folder, and along PATH only after it has run the
 // line. So a script is found here as a program is, and handed over by its full path; null when it is not
-// there, as CreateProcess fails for a program that is not.
+// there, as CreateProcess fails for a program that is not, and after an error when that path cannot be
+// handed over (see scriptPath).
 UTString locateScript(const UTString& script) {
-  if (!programNameFits(script)) return {};
-  char path[MAX_PATH];
-  const DWORD length = GetFullPathNameA(locateProgram(script.chars()).chars(), sizeof path, path, nullptr);
-  if (length == 0 || length >= sizeof path || gen_executable_exists(path) != 1) {
+  const UTString found = locateProgram(script.chars());
+  if (gen_executable_exists(found.chars()) != 1) {
     SetLastError(ERROR_FILE_NOT_FOUND);
     return {};
   }
-  return path;
+  const std::optional<std::string> path = scriptPath(found.view());
+  return path ? path->c_str() : UTString();
 }
 
 void redirect(STARTUPINFOA* startup, const StandardHandles& handles) {

@@ -24,10 +24,11 @@ bool spawnInvocation(const Invocation& invocation, ProcessHandle* pid, const Sta
 
 // The child receives exactly the null-terminated `argv`; without one, just its own name, or it is not started
 // (see invocationOfArguments). A script is found from this process's folder, as a program is, and is not
-// there when the file is missing. Under Wine no argument of a script may hold a '%'. A script hands on a
-// quote of an argument as two inside quotes: programs built on the C run time's rule of 2008 and later read
-// that as one quote, those of the older rule as a quote that also ends the quoted part, and no form that
-// passes through the interpreter serves both.
+// there when the file is missing. The interpreter gets its full path in the plain form, which like a
+// program's name must be shorter than MAX_PATH characters (see scriptPath). Under Wine no argument of a
+// script may hold a '%'. A script hands on a quote of an argument as two inside quotes: programs built on
+// the C run time's rule of 2008 and later read that as one quote, those of the older rule as a quote that
+// also ends the quoted part, and no form that passes through the interpreter serves both.
 bool ut_spawnv(const char* program, const char* const* argv, const char* dir, ProcessHandle* pid,
                const StandardHandles& handles, uint32_t creationFlags, const char* environment);
 bool ut_spawnv(const char* program, const char* const* argv, ProcessHandle* pid,
@@ -35,7 +36,7 @@ bool ut_spawnv(const char* program, const char* const* argv, ProcessHandle* pid,
 bool ut_spawnv(const char* program, ProcessHandle* pid, const StandardHandles& handles,
                uint32_t creationFlags);
 
-// Takes the lines that invocationOfCommandLine does.
+// Takes the lines that invocationOfCommandLine does, and runs them as written (see invocationOfCommand).
 bool ut_spawn_command_line(const char* commandLine, ProcessHandle* pid, const StandardHandles& handles,
                            uint32_t creationFlags);
 

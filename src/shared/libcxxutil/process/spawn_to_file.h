@@ -1,4 +1,5 @@
-// Running a command line, as ut_spawn_command_line does, with its output in a file.
+// Running a command line, as ut_spawn_command_line does, with its output in a file. Each runs the line as
+// written, a script's '%' and operators included (see invocationOfCommand).
 #pragma once
 
 #include <cstdio>

@@ -52,7 +52,8 @@ class UTCommand : Pinned {
   void setMergeStderr(bool on);
 
   // False when the child cannot be started, or the last one has not finished. The child is started as
-  // ut_spawnv starts it, and not at all when it could not receive an argument whole, which is reported.
+  // ut_spawnv starts it, a script by the same path and under the same rule for its length, and not at all
+  // when it could not receive an argument whole, which is reported.
   bool execute();
   bool isExecuting() const { return _is_executing; }
 

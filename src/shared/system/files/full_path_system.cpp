@@ -1,9 +1,8 @@
 // The functions of full_path.h that ask Windows for the full form of a path.
-#include <windows.h>
-
 #include <string>
 
 #include "system/files/full_path.h"
+#include "system/platform/system_path.h"
 #include "text/characters.h"
 #include "text/compare.h"
 #include "text/copy.h"
@@ -14,16 +13,8 @@ namespace {
 
 constexpr size_t kMaxFullPathLength = 1023;
 
-// Empty on failure.
-std::string askFullPath(const char* path) {
-  std::string full(GetFullPathNameA(path, 0, nullptr, nullptr), '\0');
-  const DWORD length = GetFullPathNameA(path, static_cast<DWORD>(full.size()), full.data(), nullptr);
-  full.resize(length < full.size() ? length : 0);
-  return full;
-}
-
 std::string comparableForm(const char* path) {
-  std::string full = askFullPath(path);
+  std::string full = systemFullPath(path);
   if (!full.empty() && gen_is_dirsep(full.back())) full.pop_back();
   return full;
 }
@@ -32,7 +23,7 @@ std::string comparableForm(const char* path) {
 
 char* gen_fullpath(const char* path) {
   if (!path) return nullptr;
-  std::string full = askFullPath(path);
+  std::string full = systemFullPath(path);
   if (full.empty() || full.size() > kMaxFullPathLength) return gen_strdup(path);
   if (full.size() > 2 && hasDrive(full.c_str())) full[0] = toUpperAscii(full[0]);
   return newText(full);

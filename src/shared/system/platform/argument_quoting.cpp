@@ -24,8 +24,8 @@ std::string quotedArgument(std::string_view text, std::string_view quote) {
 bool argumentsArriveWhole(std::string_view program, const char* const* argv) {
   for (int position = 0; argv[position]; ++position) {
     if (os_is_whole_ansi_text(argv[position])) continue;
-    gen_error("Argument %d of the program %s holds a broken two-byte character, which no program can receive",
-              position, std::string(program).c_str());
+    gen_error("Argument %d of the program %s holds %s, which no program can receive", position,
+              std::string(program).c_str(), os_broken_ansi_character());
     return false;
   }
   return true;

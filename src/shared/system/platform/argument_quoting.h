@@ -10,7 +10,8 @@
 // of 2008 and later, and the one form that the command interpreter passes on unharmed.
 std::string quotedArgument(std::string_view text, std::string_view quote);
 
-// Whether `program` reads each argument of the null-terminated `argv` back from such a line: none may hold a
-// broken two-byte character (see os_is_whole_ansi_text), which no quoting keeps apart from the next byte.
-// Reports the first that does by its position, and returns false.
+// Whether `program` reads each argument of the null-terminated `argv`, argv[0] included, back from such a
+// line: none may hold a broken character of a code page whose characters may be longer than one byte (see
+// os_is_whole_ansi_text), which no quoting keeps apart from the next byte. Reports the first that does by
+// its position, and returns false.
 bool argumentsArriveWhole(std::string_view program, const char* const* argv);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/messages.h"
+#include "core/os.h"
 
 namespace {
 
@@ -19,16 +20,17 @@ std::string_view firstWord(std::string_view line) {
 }  // namespace
 
 bool programNameFits(std::string_view program) {
-  if (program.size() < MAX_PATH) return true;
+  const size_t length = os_ansi_character_count(program);
+  if (length < MAX_PATH) return true;
   gen_error("The name of the program %s is %d characters long, more than the system takes",
-            std::string(program).c_str(), static_cast<int>(program.size()));
+            std::string(program).c_str(), static_cast<int>(length));
   return false;
 }
 
 bool commandLineFits(const char* program, std::string_view commandLine) {
-  if (commandLine.size() <= kLongestCommandLine) return true;
+  const size_t length = os_ansi_character_count(commandLine);
+  if (length <= kLongestCommandLine) return true;
   gen_error("The command line of the program %s is %d characters long, more than the system takes",
-            std::string(program ? program : firstWord(commandLine)).c_str(),
-            static_cast<int>(commandLine.size()));
+            std::string(program ? program : firstWord(commandLine)).c_str(), static_cast<int>(length));
   return false;
 }

@@ -1,5 +1,6 @@
 // The limits of the calls that start a program, which the system reports late or, under Wine, by faulting.
-// Each check reports a refusal through the messages and returns false.
+// They count characters as the system does, once it has converted the text from the ANSI code page (see
+// os_ansi_character_count). Each check reports a refusal through the messages and returns false.
 #pragma once
 
 #include <string_view>

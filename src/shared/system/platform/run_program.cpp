@@ -123,8 +123,10 @@ int gen_execvp_quoted(const char* program, const char* const* argv) {
     return -1;
   }
   if (isScriptName(*file)) {
-    const std::optional<ScriptCommand> script = scriptCommand(*file, argv);
-    if (!script || !percentsReachScript(*file, argv) || !programNameFits(script->interpreter)) return -1;
+    const std::optional<std::string> path = scriptPath(*file);
+    if (!path) return -1;
+    const std::optional<ScriptCommand> script = scriptCommand(*path, argv);
+    if (!script || !percentsReachScript(*path, argv) || !programNameFits(script->interpreter)) return -1;
     const char* const line[] = {script->commandLine.c_str(), nullptr};
     _execv(script->interpreter.c_str(), line);
     return -1;

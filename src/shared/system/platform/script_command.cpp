@@ -6,7 +6,10 @@
 #include "core/os.h"
 #include "system/platform/argument_quoting.h"
 #include "system/platform/environment.h"
+#include "system/platform/process_limits.h"
+#include "system/platform/system_path.h"
 #include "system/platform/windows_version.h"
+#include "text/compare.h"
 #include "text/inspect.h"
 #include "text/path_extension.h"
 #include "text/search.h"
@@ -16,11 +19,21 @@ namespace {
 constexpr size_t kLongestInterpreterLine = 8191;
 
 // What keeps the interpreter's line from carrying `text`, or null: a line break would end the line, and a
-// broken two-byte character would take the byte after it.
+// broken character would take the byte after it.
 const char* flawIn(std::string_view text) {
   if (holdsAnyOf(text, "\r\n")) return "a line break";
-  if (!os_is_whole_ansi_text(text)) return "a broken two-byte character";
+  if (!os_is_whole_ansi_text(text)) return os_broken_ansi_character();
   return nullptr;
+}
+
+// Reports what keeps a script's path from the interpreter's line.
+bool holdsNoFlaw(std::string_view script) {
+  const char* flaw = flawIn(script);
+  if (flaw) {
+    gen_error("The path of the script %s holds %s, which no interpreter can run", std::string(script).c_str(),
+              flaw);
+  }
+  return !flaw;
 }
 
 std::string inQuotes(std::string_view text) { return '"' + std::string(text) + '"'; }
@@ -58,7 +71,31 @@ void appendScriptArgument(std::string* line, std::string_view argument) {
   }
 }
 
+// The plain form of a path in the long one, "\\?\C:\x" or "\\?\UNC\server\share\x"; others as they are.
+std::string plainForm(std::string_view path) {
+  constexpr std::string_view kLongForm = "\\\\?\\";
+  constexpr char kShare[] = "UNC\\";
+  if (!path.starts_with(kLongForm)) return std::string(path);
+  const std::string rest(path.substr(kLongForm.size()));
+  return gen_strcaseprefix(rest.c_str(), kShare) ? "\\\\" + rest.substr(std::size(kShare) - 1) : rest;
+}
+
 }  // namespace
+
+std::optional<std::string> scriptPath(std::string_view script) {
+  // The full path would come back with the system's stand-in for a broken character: another file's name.
+  if (!holdsNoFlaw(script)) return std::nullopt;
+  const std::string plain = plainForm(script);
+  const std::string full = systemFullPath(plain.c_str());
+  // The long form names each part as it stands, where the plain one drops trailing dots and resolves "..".
+  if (full.empty() || (plain.size() != script.size() && full != plain)) {
+    gen_error("The path of the script %s has no plain form, the only one that the interpreter opens",
+              std::string(script).c_str());
+    return std::nullopt;
+  }
+  if (!programNameFits(full)) return std::nullopt;
+  return full;
+}
 
 bool isScriptName(std::string_view program) {
   const std::string name(program.substr(0, program.find_last_not_of(". \t") + 1));
@@ -92,11 +129,7 @@ bool percentsReachScript(std::string_view script, const char* const* argv) {
 // The interpreter runs the script itself, told to skip the commands that the registry has it run first, to
 // know the substring above, and not to replace "!NAME!".
 std::optional<ScriptCommand> scriptCommand(std::string_view script, const char* const* argv) {
-  if (const char* flaw = flawIn(script)) {
-    gen_error("The path of the script %s holds %s, which no interpreter can run", std::string(script).c_str(),
-              flaw);
-    return std::nullopt;
-  }
+  if (!holdsNoFlaw(script)) return std::nullopt;
   std::string command = "\"";
   appendWithoutVariables(&command, script);
   command.push_back('"');
@@ -116,9 +149,9 @@ std::optional<ScriptCommand> scriptCommand(std::string_view script, const char* 
   const std::string program =
       holdsAnyOf(result.interpreter, " \t") ? inQuotes(result.interpreter) : result.interpreter;
   result.commandLine = program + " /d /e:ON /v:OFF /c " + inQuotes(command);
-  if (result.commandLine.size() > kLongestInterpreterLine) {
+  if (const size_t length = os_ansi_character_count(result.commandLine); length > kLongestInterpreterLine) {
     gen_error("The line that runs the script %s is %d characters long, more than the interpreter takes",
-              std::string(script).c_str(), static_cast<int>(result.commandLine.size()));
+              std::string(script).c_str(), static_cast<int>(length));
     return std::nullopt;
   }
   return result;

@@ -17,12 +17,18 @@ struct ScriptCommand {
   std::string commandLine;
 };
 
+// The path by which the interpreter is to open `script`: its full path, in the plain form where it is named
+// in the long one ("\\?\C:\x" is "C:\x", "\\?\UNC\server\share\x" is "\\server\share\x"), which the
+// interpreter cannot open. As for a program, it must be shorter than MAX_PATH characters (see
+// programNameFits). Nothing, after an error, when it is longer or no plain path names that file.
+std::optional<std::string> scriptPath(std::string_view script);
+
 // The interpreter's line that runs `script` and hands it argv[1], argv[2], ... of the null-terminated
 // `argv` unchanged; argv[0], which may end `argv`, is not passed on. A quote inside an argument is written
 // as two, which only programs built on the C run time's rule of 2008 and later read back as one. Nothing,
 // after an error that names the script, when its path or an argument holds a line break, which would end
-// the interpreter's line, or a broken two-byte character (see os_is_whole_ansi_text), and when the line is
-// longer than the 8191 characters that the interpreter takes.
+// the interpreter's line, or a broken character (see os_is_whole_ansi_text), and when the line is longer
+// than the 8191 characters that the interpreter takes, counted as the system counts them.
 std::optional<ScriptCommand> scriptCommand(std::string_view script, const char* const* argv);
 
 // The line above hands a '%' on as it is, but Wine's interpreter expands a parameter's value once more

@@ -21,7 +21,11 @@
 #include "system/platform/environment.h"
 #include "system/streams/scoped_handles.h"
 
-inline std::string childPath() { return builtFile("child_program.exe"); }
+// A child takes the code page UTF-8 only from a manifest of its own, and the others from the locale that it
+// shares with its parent.
+inline std::string childPath() {
+  return builtFile(GetACP() == CP_UTF8 ? "child_program_utf8.exe" : "child_program.exe");
+}
 
 inline std::string childLine(const std::string& steps) { return '"' + childPath() + "\" " + steps; }
 

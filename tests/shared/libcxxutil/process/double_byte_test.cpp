@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/os.h"
 #include "libcxxutil/process/argument_vector.h"
 #include "libcxxutil/process/command_line.h"
 #include "libcxxutil/process/spawn.h"
@@ -13,11 +14,13 @@
 #include "support/in_temp_dir.h"
 #include "support/message_capture.h"
 #include "support/owned_text.h"
+#include "system/files/text_file.h"
 #include "system/platform/environment.h"
 #include "system/platform/run_program.h"
 
 using testing::Each;
 using testing::ElementsAre;
+using testing::HasSubstr;
 
 namespace {
 
@@ -154,6 +157,88 @@ TEST_F(BrokenCharacters, LeaveTheOthersWhole) {
   }
   EXPECT_GT(whole, 30);
   EXPECT_GT(arrived, whole);
+}
+
+// The system's limits count characters, and each of these has two bytes.
+class LongTexts : public BrokenCharacters {
+ protected:
+  // A path of `length` characters to `file`, in folders named in the ANSI code page: on the Unix side each
+  // character takes three bytes, and a name takes at most 255.
+  std::string pathOfLength(size_t length, const std::string& file) {
+    std::string path = dir.path();
+    size_t characters = path.size();
+    while (characters + 1 + file.size() < length) {
+      const size_t count = std::min<size_t>(60, length - characters - 2 - file.size());
+      for (size_t i = 0; i < count; ++i) path += i == 0 ? "\\" + kWide : kWide;
+      characters += 1 + count;
+      EXPECT_TRUE(CreateDirectoryA(path.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS) << path;
+    }
+    return path + "\\" + file;
+  }
+
+  static std::string wide(size_t count) {
+    std::string text;
+    for (size_t i = 0; i < count; ++i) text += kWide;
+    return text;
+  }
+
+  static inline const std::string kWide = "\x82\xA0";
+};
+
+TEST_F(LongTexts, LinesArriveUpToWhatTheSystemTakesAndNoFurther) {
+  const MessageCapture messages;
+  // A blank has each road quote the argument.
+  const std::string program = childPath();
+  const std::string argument = "a " + wide(32766 - program.size() - 7);
+  EXPECT_EQ(os_ansi_character_count("\"" + program + "\" \"" + argument + "\""), 32766);
+  for (const Road road : {Road::Spawn, Road::Command, Road::ExecInPlace}) {
+    EXPECT_EQ(reportThrough(road, dir, program, {argument}), "[" + argument + "]");
+    EXPECT_EQ(reportThrough(road, dir, program, {argument + kWide}), "<refused>");
+  }
+  const std::string lineTooLong =
+      "The command line of the program " + program + " is 32767 characters long, more than the system takes";
+  EXPECT_THAT(execInPlaceReport(dir), HasSubstr(lineTooLong));
+
+  const char* const oneCharacter[] = {script.c_str(), kWide.c_str(), nullptr};
+  const size_t shortest =
+      os_ansi_character_count(invocationOfArguments(script.c_str(), oneCharacter)->commandLine.view());
+  const std::string longest = wide(8191 - shortest + 1);
+  for (const Road road : {Road::Spawn, Road::Command, Road::ExecInPlace}) {
+    EXPECT_EQ(reportThrough(road, dir, script, {longest}), "[" + longest + "]");
+    EXPECT_EQ(reportThrough(road, dir, script, {longest + kWide}), "<refused>");
+  }
+  const std::string scriptTooLong =
+      "The line that runs the script " + script + " is 8192 characters long, more than the interpreter takes";
+  EXPECT_THAT(execInPlaceReport(dir), HasSubstr(scriptTooLong));
+  EXPECT_THAT(messages.texts, ElementsAre(lineTooLong, lineTooLong, scriptTooLong, scriptTooLong));
+}
+
+TEST_F(LongTexts, NamesArriveUpToWhatTheSystemTakesAndNoFurther) {
+  const std::string content = "@\"" + childPath() + "\" %*\r\n";
+  const std::string program = pathOfLength(259, "c.exe");
+  const std::string programTooLong = pathOfLength(260, "d.exe");
+  const std::string script = pathOfLength(259, "p.cmd");
+  const std::string scriptTooLong = pathOfLength(260, "q.cmd");
+  for (const std::string& copy : {program, programTooLong}) {
+    ASSERT_TRUE(CopyFileA(childPath().c_str(), copy.c_str(), TRUE)) << copy;
+  }
+  for (const std::string& file : {script, scriptTooLong}) {
+    ASSERT_EQ(gen_file_appendf(file.c_str(), "%s", content.c_str()), 0) << file;
+  }
+
+  const MessageCapture messages;
+  for (const Road road : {Road::Spawn, Road::Command, Road::ExecInPlace}) {
+    EXPECT_EQ(reportThrough(road, dir, program, {kWide}), "[" + kWide + "]");
+    EXPECT_EQ(reportThrough(road, dir, script, {kWide}), "[" + kWide + "]");
+    EXPECT_EQ(reportThrough(road, dir, programTooLong, {kWide}), "<refused>");
+    EXPECT_EQ(reportThrough(road, dir, scriptTooLong, {kWide}), "<refused>");
+  }
+  const auto tooLong = [](const std::string& name) {
+    return "The name of the program " + name + " is 260 characters long, more than the system takes";
+  };
+  EXPECT_THAT(execInPlaceReport(dir), HasSubstr(tooLong(scriptTooLong)));
+  EXPECT_THAT(messages.texts, ElementsAre(tooLong(programTooLong), tooLong(scriptTooLong),
+                                          tooLong(programTooLong), tooLong(scriptTooLong)));
 }
 
 }  // namespace

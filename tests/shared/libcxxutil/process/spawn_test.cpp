@@ -2,6 +2,9 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <fstream>
+
 #include "libcxxutil/process/child_wait.h"
 #include "libcxxutil/process/pipe_transfer.h"
 #include "libcxxutil/process/spawn_piped.h"
@@ -12,6 +15,7 @@
 #include "support/in_temp_dir.h"
 #include "support/message_capture.h"
 #include "system/platform/environment.h"
+#include "system/platform/script_command.h"
 
 using testing::ElementsAre;
 using testing::HasSubstr;
@@ -179,8 +183,64 @@ TEST_F(SpawnHere, RefusesALineLongerThanTheInterpreterOrTheSystemTakes) {
   const std::string longestArgument(32766 - program.size() - 3, 'a');
   EXPECT_EQ(reportThrough(Road::Spawn, dir, program, {longestArgument}), "[" + longestArgument + "]");
   EXPECT_EQ(reportThrough(Road::Spawn, dir, program, {longestArgument + "a"}), "<refused>");
-  EXPECT_EQ(messages.texts.back(), "The command line of the program " + program +
-                                       " is 32767 characters long, more than the system takes");
+  const std::string tooLong =
+      "The command line of the program " + program + " is 32767 characters long, more than the system takes";
+  EXPECT_EQ(messages.texts.back(), tooLong);
+  // In place of this process, each argument is quoted.
+  EXPECT_EQ(reportThrough(Road::ExecInPlace, dir, program, {longestArgument.substr(2)}),
+            "[" + longestArgument.substr(2) + "]");
+  EXPECT_EQ(reportThrough(Road::ExecInPlace, dir, program, {longestArgument.substr(1)}), "<refused>");
+  EXPECT_THAT(execInPlaceReport(dir), HasSubstr(tooLong));
+}
+
+constexpr Road kRoads[] = {Road::Spawn, Road::Command, Road::ExecInPlace};
+
+// The interpreter cannot open a script named in the long form, so it is handed the same path in the plain.
+TEST_F(SpawnHere, RunsAScriptNamedInTheLongFormByItsPlainPath) {
+  const std::string script = dir.write("pass.cmd", "@\"" + childPath() + "\" %*\r\n");
+  const MessageCapture messages;
+  for (const Road road : kRoads) EXPECT_EQ(reportThrough(road, dir, "\\\\?\\" + script, {"a"}), "[a]");
+  EXPECT_THAT(messages.texts, ElementsAre());
+
+  EXPECT_EQ(scriptPath("\\\\?\\UNC\\server\\share\\x.cmd"), "\\\\server\\share\\x.cmd");
+  EXPECT_EQ(scriptPath("\\\\?\\unc\\server\\share\\x.cmd"), "\\\\server\\share\\x.cmd");
+  // In the long form ".." is a name; the plain path would name another file.
+  const std::string parent = "\\\\?\\" + dir.makeDir("sub") + "\\..\\pass.cmd";
+  EXPECT_EQ(scriptPath(parent), std::nullopt);
+  EXPECT_THAT(messages.texts, ElementsAre("The path of the script " + parent +
+                                          " has no plain form, the only one that the interpreter opens"));
+}
+
+// A path in folders of `length` characters in all, each name at most 200 long.
+std::string pathOfLength(const TempDir& dir, size_t length, const std::string& file) {
+  std::string path = dir.path();
+  while (path.size() + 1 + file.size() < length) {
+    const std::string folder(std::min<size_t>(200, length - path.size() - 2 - file.size()), 'd');
+    path += "\\" + folder;
+  }
+  std::filesystem::create_directories(path);
+  return path + "\\" + file;
+}
+
+// The full path, as the interpreter gets it, must be shorter than MAX_PATH, as a program's name must be.
+TEST_F(SpawnHere, TakesAScriptsPathShorterThanASystemPathOnEveryRoad) {
+  const std::string content = "@\"" + childPath() + "\" %*\r\n";
+  const std::string longest = pathOfLength(dir, 259, "p.cmd");
+  const std::string tooLong = pathOfLength(dir, 260, "q.cmd");
+  ASSERT_EQ(longest.size(), 259);
+  ASSERT_EQ(tooLong.size(), 260);
+  std::ofstream(longest) << content;
+  std::ofstream(tooLong) << content;
+
+  const MessageCapture messages;
+  for (const Road road : kRoads) {
+    EXPECT_EQ(reportThrough(road, dir, longest, {"a"}), "[a]");
+    EXPECT_EQ(reportThrough(road, dir, tooLong, {"a"}), "<refused>");
+  }
+  const std::string refusal =
+      "The name of the program " + tooLong + " is 260 characters long, more than the system takes";
+  EXPECT_THAT(execInPlaceReport(dir), HasSubstr(refusal));
+  EXPECT_THAT(messages.texts, ElementsAre(refusal, refusal));
 }
 
 TEST(ChildWait, NamesTheChildThatHasEnded) {
