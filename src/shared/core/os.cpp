@@ -22,8 +22,25 @@ bool os_is_ansi_lead_byte(char byte) { return IsDBCSLeadByte(static_cast<BYTE>(b
 bool os_is_whole_ansi_text(std::string_view text) {
   CPINFO page;
   if (text.empty() || !GetCPInfo(CP_ACP, &page) || page.MaxCharSize == 1) return true;
-  return text.size() <= INT_MAX && MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, text.data(),
-                                                       static_cast<int>(text.size()), nullptr, 0) > 0;
+  if (text.size() > INT_MAX / 4) return false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (!os_is_ansi_lead_byte(text[i])) continue;
+    wchar_t character[2];
+    if (i + 1 == text.size() ||
+        MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, text.data() + i, 2, character, 2) != 1) {
+      return false;
+    }
+    ++i;
+  }
+  // A child gets the text back from the system's characters. Some bytes that make none come back as they
+  // were; bytes that are not UTF-8, and a character that the page writes in two ways, do not.
+  const int size = static_cast<int>(text.size());
+  std::wstring wide(text.size(), L'\0');
+  wide.resize(MultiByteToWideChar(CP_ACP, 0, text.data(), size, wide.data(), size));
+  std::string back(4 * wide.size(), '\0');
+  back.resize(WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), back.data(),
+                                  static_cast<int>(back.size()), nullptr, nullptr));
+  return back == text;
 }
 
 const char* os_broken_ansi_character() {

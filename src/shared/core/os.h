@@ -22,10 +22,10 @@ inline size_t os_ansi_character_length(std::string_view text) {
   return text.size() > 1 && os_is_ansi_lead_byte(text[0]) ? 2 : 1;
 }
 
-// Whether the system turns `text` into characters of that code page whole. Under a page whose characters
-// may be longer than one byte, the two-byte pages and UTF-8, it reads a lead byte at the end as one with the
-// byte that follows the text, and silently turns bytes that make no character into another one, which may
-// swallow a quote. A single-byte page keeps every byte.
+// Whether the system carries `text` to a child of the same code page unchanged. Under a page whose
+// characters may be longer than one byte, the two-byte pages and UTF-8, it reads a lead byte at the end as
+// one with the byte that follows the text, turns a pair that is no character into one that may swallow a
+// quote, and silently replaces bytes that are not UTF-8. A single-byte page keeps every byte.
 bool os_is_whole_ansi_text(std::string_view text);
 
 // What os_is_whole_ansi_text refuses, as a message names it: "a broken two-byte character", or under UTF-8

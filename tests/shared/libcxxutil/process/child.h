@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <optional>
+#include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -49,6 +51,16 @@ inline int exitCodeOf(ProcessHandle child) {
   if (WaitForSingleObject(process.get(), kPatienceMs) == WAIT_OBJECT_0)
     GetExitCodeProcess(process.get(), &code);
   return static_cast<int>(code);
+}
+
+// One to three arguments, each of up to `most` pieces drawn at random.
+inline std::vector<std::string> randomArguments(std::mt19937& random, std::span<const std::string> pieces,
+                                                int most) {
+  std::vector<std::string> arguments(1 + random() % 3);
+  for (std::string& argument : arguments) {
+    for (int count = random() % (most + 1); count > 0; --count) argument += pieces[random() % pieces.size()];
+  }
+  return arguments;
 }
 
 inline std::string bracketed(const std::vector<std::string>& arguments) {

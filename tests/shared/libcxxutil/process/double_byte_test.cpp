@@ -127,6 +127,26 @@ TEST_F(BrokenCharacters, StartNothingOnAnyRoad) {
                    " holds a broken two-byte character, which no script can receive"));
 }
 
+// The system carries 0xA0 and 0xFD to 0xFF, bytes of no character, through characters of its own. But of a
+// character that the page writes in two ways, a child gets the other way back.
+TEST_F(BrokenCharacters, ArriveAsTheSystemCarriesThemOrNotAtAll) {
+  const std::vector<std::string> carried = {"\xA0", "a \xFD\xFE\xFF"};
+  const std::string twoWays = "\xED\x40";
+  const MessageCapture messages;
+  for (const std::string& program : {childPath(), script}) {
+    for (const Road road : {Road::Spawn, Road::Command, Road::ExecInPlace}) {
+      EXPECT_EQ(reportThrough(road, dir, program, carried), bracketed(carried)) << program;
+      EXPECT_EQ(reportThrough(road, dir, program, {twoWays}), "<refused>") << program;
+    }
+  }
+  const std::string cannotReceive = " holds a broken two-byte character, which no ";
+  EXPECT_THAT(messages.texts,
+              ElementsAre("Argument 1 of the program " + childPath() + cannotReceive + "program can receive",
+                          "Argument 1 of the program " + childPath() + cannotReceive + "program can receive",
+                          "Argument 1 of the script " + script + cannotReceive + "script can receive",
+                          "Argument 1 of the script " + script + cannotReceive + "script can receive"));
+}
+
 bool holdsALeadByte(const std::string& text) {
   return std::any_of(text.begin(), text.end(), [](char c) {
     const auto byte = static_cast<unsigned char>(c);
@@ -143,10 +163,7 @@ TEST_F(BrokenCharacters, LeaveTheOthersWhole) {
   int whole = 0;
   int arrived = 0;
   for (int round = 0; round < 300; ++round) {
-    std::vector<std::string> arguments(1 + random() % 3);
-    for (std::string& argument : arguments) {
-      for (int count = random() % 5; count > 0; --count) argument += pieces[random() % std::size(pieces)];
-    }
+    const std::vector<std::string> arguments = randomArguments(random, pieces, 4);
     const std::string report = reportThrough(Road::Spawn, dir, childPath(), arguments);
     const bool mayBeRefused = std::any_of(arguments.begin(), arguments.end(), holdsALeadByte);
     if (!mayBeRefused || report != "<refused>") {

@@ -89,10 +89,7 @@ TEST_F(ScriptArguments, ReachTheScriptWholeOrNotAtAll) {
   const MessageCapture refusals;
   int arrived = 0;
   for (int round = 0; round < 100; ++round) {
-    std::vector<std::string> arguments(1 + random() % 3);
-    for (std::string& argument : arguments) {
-      for (int count = random() % 6; count > 0; --count) argument += pieces[random() % std::size(pieces)];
-    }
+    const std::vector<std::string> arguments = randomArguments(random, pieces, 5);
     const bool refused = runsUnderWine() && anyHolds(arguments, "%");
     EXPECT_THAT(received(script, arguments), Each(refused ? "<refused>" : bracketed(arguments)))
         << testing::PrintToString(arguments);

@@ -136,10 +136,7 @@ TEST_P(Utf8Vectors, ArriveWholeOrNotAtAll) {
   int whole = 0;
   int arrived = 0;
   for (int round = 0; round < 300; ++round) {
-    std::vector<std::string> arguments(1 + random() % 3);
-    for (std::string& argument : arguments) {
-      for (int count = random() % 5; count > 0; --count) argument += pieces[random() % std::size(pieces)];
-    }
+    const std::vector<std::string> arguments = randomArguments(random, pieces, 4);
     const bool isWhole = std::all_of(arguments.begin(), arguments.end(), isUtf8);
     const std::string report = reportThrough(kRoads[round % std::size(kRoads)], dir, program, arguments);
     EXPECT_EQ(report, isWhole ? bracketed(arguments) : "<refused>") << testing::PrintToString(arguments);
