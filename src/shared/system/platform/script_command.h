@@ -20,7 +20,8 @@ struct ScriptCommand {
 // The path by which the interpreter is to open `script`: its full path, in the plain form where it is named
 // in the long one ("\\?\C:\x" is "C:\x", "\\?\UNC\server\share\x" is "\\server\share\x"), which the
 // interpreter cannot open. As for a program, it must be shorter than MAX_PATH characters (see
-// programNameFits). Nothing, after an error, when it is longer or no plain path names that file.
+// programNameFits). Nothing, after an error, when it is longer, when no plain path names that file, and when
+// `script` holds what scriptCommand refuses in a script's path.
 std::optional<std::string> scriptPath(std::string_view script);
 
 // The interpreter's line that runs `script` and hands it argv[1], argv[2], ... of the null-terminated
