@@ -22,7 +22,7 @@ bool os_is_ansi_lead_byte(char byte) { return IsDBCSLeadByte(static_cast<BYTE>(b
 bool os_is_whole_ansi_text(std::string_view text) {
   CPINFO page;
   if (text.empty() || !GetCPInfo(CP_ACP, &page) || page.MaxCharSize == 1) return true;
-  if (text.size() > INT_MAX / 4) return false;
+  if (text.size() > INT_MAX) return false;
   for (size_t i = 0; i < text.size(); ++i) {
     if (!os_is_ansi_lead_byte(text[i])) continue;
     wchar_t character[2];
@@ -34,13 +34,25 @@ bool os_is_whole_ansi_text(std::string_view text) {
   }
   // A child gets the text back from the system's characters. Some bytes that make none come back as they
   // were; bytes that are not UTF-8, and a character that the page writes in two ways, do not.
+  return os_wide_to_ansi(os_ansi_to_wide(text)) == text;
+}
+
+// No character takes more units than bytes.
+std::wstring os_ansi_to_wide(std::string_view text) {
+  if (text.empty() || text.size() > INT_MAX) return {};
   const int size = static_cast<int>(text.size());
   std::wstring wide(text.size(), L'\0');
   wide.resize(MultiByteToWideChar(CP_ACP, 0, text.data(), size, wide.data(), size));
-  std::string back(4 * wide.size(), '\0');
-  back.resize(WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), back.data(),
-                                  static_cast<int>(back.size()), nullptr, nullptr));
-  return back == text;
+  return wide;
+}
+
+std::string os_wide_to_ansi(std::wstring_view wide) {
+  if (wide.empty() || wide.size() > INT_MAX) return {};
+  const int size = static_cast<int>(wide.size());
+  const int length = WideCharToMultiByte(CP_ACP, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
+  std::string text(length, '\0');
+  text.resize(WideCharToMultiByte(CP_ACP, 0, wide.data(), size, text.data(), length, nullptr, nullptr));
+  return text;
 }
 
 const char* os_broken_ansi_character() {

@@ -28,6 +28,11 @@ inline size_t os_ansi_character_length(std::string_view text) {
 // quote, and silently replaces bytes that are not UTF-8. A single-byte page keeps every byte.
 bool os_is_whole_ansi_text(std::string_view text);
 
+// `text` in the system's characters, converted from that code page, and back. Empty for a text that is longer
+// than the system's calls take.
+std::wstring os_ansi_to_wide(std::string_view text);
+std::string os_wide_to_ansi(std::wstring_view text);
+
 // What os_is_whole_ansi_text refuses, as a message names it: "a broken two-byte character", or under UTF-8
 // "a broken UTF-8 character".
 const char* os_broken_ansi_character();

@@ -2,8 +2,8 @@
 
 #include <windows.h>
 
-#include <climits>
-#include <string_view>
+#include "core/os.h"
+#include "text/inspect.h"
 
 namespace {
 
@@ -19,29 +19,13 @@ std::basic_string<Char> answerOf(Ask ask) {
   return {};
 }
 
-std::wstring wideOf(std::string_view text) {
-  if (text.empty() || text.size() > INT_MAX) return {};
-  std::wstring wide(text.size(), L'\0');
-  wide.resize(MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(),
-                                  static_cast<int>(wide.size())));
-  return wide;
-}
-
-std::string ansiOf(std::wstring_view wide) {
-  if (wide.empty() || wide.size() > INT_MAX / 4) return {};
-  const int size = static_cast<int>(wide.size());
-  std::string text(4 * wide.size(), '\0');
-  text.resize(WideCharToMultiByte(CP_ACP, 0, wide.data(), size, text.data(), 4 * size, nullptr, nullptr));
-  return text;
-}
-
 }  // namespace
 
 // The ANSI form of the call takes no name, and gives no answer, of MAX_PATH characters or more.
 std::string systemFullPath(const char* path) {
-  const std::wstring name = wideOf(path);
+  const std::wstring name = os_ansi_to_wide(viewOf(path));
   if (name.empty()) return {};
-  return ansiOf(answerOf<wchar_t>(
+  return os_wide_to_ansi(answerOf<wchar_t>(
       [&](wchar_t* buffer, DWORD size) { return GetFullPathNameW(name.c_str(), size, buffer, nullptr); }));
 }
 

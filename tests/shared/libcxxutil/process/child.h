@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <random>
 #include <span>
@@ -18,6 +19,7 @@
 #include "support/child_process.h"
 #include "support/descendant_watch.h"
 #include "support/exec_in_place.h"
+#include "support/message_capture.h"
 #include "support/patience.h"
 #include "support/temp_dir.h"
 #include "system/platform/environment.h"
@@ -72,6 +74,7 @@ inline std::string bracketed(const std::vector<std::string>& arguments) {
 // The roads from separate arguments to a child: ut_spawnv, a UTCommand, and gen_execvp_quoted in place of
 // exec_runner.
 enum class Road { Spawn, Command, ExecInPlace };
+constexpr Road kEveryRoad[] = {Road::Spawn, Road::Command, Road::ExecInPlace};
 
 // Starts `program`, the child program or a script that hands its arguments on to it, through `road`, and
 // gives what the child reported once all that was started has ended; "<refused>" when nothing started.
@@ -99,4 +102,29 @@ inline std::string reportThrough(Road road, const TempDir& dir, const std::strin
   const std::string report = dir.read("report");
   std::filesystem::remove(dir.path("report"));
   return report;
+}
+
+// What a vector of arguments must do on its road.
+enum class Outcome { Arrive, BeRefused, ArriveOrBeRefused };
+
+// Sends 300 random vectors of `pieces` (see randomArguments) to `program`, through the `roads` in turn, and
+// checks each report against the outcome that `expected` gives for the vector. Returns how many arrived.
+inline int sendRandomVectors(const TempDir& dir, const std::string& program, std::span<const Road> roads,
+                             std::span<const std::string> pieces,
+                             const std::function<Outcome(const std::vector<std::string>&)>& expected) {
+  std::mt19937 random(20261230);
+  const MessageCapture refusals;
+  int arrived = 0;
+  for (int round = 0; round < 300; ++round) {
+    const std::vector<std::string> arguments = randomArguments(random, pieces, 4);
+    const std::string report = reportThrough(roads[round % roads.size()], dir, program, arguments);
+    const Outcome outcome = expected(arguments);
+    if (outcome == Outcome::BeRefused) {
+      EXPECT_EQ(report, "<refused>") << testing::PrintToString(arguments);
+    } else if (outcome == Outcome::Arrive || report != "<refused>") {
+      EXPECT_EQ(report, bracketed(arguments)) << testing::PrintToString(arguments);
+    }
+    arrived += report != "<refused>";
+  }
+  return arrived;
 }

@@ -2,7 +2,6 @@
 #include <gmock/gmock.h>
 
 #include <filesystem>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -105,14 +104,14 @@ TEST_F(BrokenCharacters, StartNothingOnAnyRoad) {
   const MessageCapture messages;
   for (const std::string& program : {childPath(), script}) {
     for (const std::vector<std::string>& arguments : broken) {
-      for (const Road road : {Road::Spawn, Road::Command, Road::ExecInPlace}) {
+      for (const Road road : kEveryRoad) {
         EXPECT_EQ(reportThrough(road, dir, program, arguments), "<refused>")
             << program << " " << arguments[0];
       }
     }
     std::vector<std::string> whole = kArguments;
     whole.push_back("next");
-    for (const Road road : {Road::Spawn, Road::Command, Road::ExecInPlace}) {
+    for (const Road road : kEveryRoad) {
       EXPECT_EQ(reportThrough(road, dir, program, whole), bracketed(whole)) << program;
     }
   }
@@ -134,7 +133,7 @@ TEST_F(BrokenCharacters, ArriveAsTheSystemCarriesThemOrNotAtAll) {
   const std::string twoWays = "\xED\x40";
   const MessageCapture messages;
   for (const std::string& program : {childPath(), script}) {
-    for (const Road road : {Road::Spawn, Road::Command, Road::ExecInPlace}) {
+    for (const Road road : kEveryRoad) {
       EXPECT_EQ(reportThrough(road, dir, program, carried), bracketed(carried)) << program;
       EXPECT_EQ(reportThrough(road, dir, program, {twoWays}), "<refused>") << program;
     }
@@ -158,20 +157,13 @@ bool holdsALeadByte(const std::string& text) {
 TEST_F(BrokenCharacters, LeaveTheOthersWhole) {
   const std::string pieces[] = {"\x81", "\x95", "\xE0", "\x40", "\x5C", "\x7E", "\xB1",
                                 "\"",   " ",    "\t",   "\\",   "a",    "b"};
-  std::mt19937 random(20261230);
-  const MessageCapture refusals;
   int whole = 0;
-  int arrived = 0;
-  for (int round = 0; round < 300; ++round) {
-    const std::vector<std::string> arguments = randomArguments(random, pieces, 4);
-    const std::string report = reportThrough(Road::Spawn, dir, childPath(), arguments);
-    const bool mayBeRefused = std::any_of(arguments.begin(), arguments.end(), holdsALeadByte);
-    if (!mayBeRefused || report != "<refused>") {
-      EXPECT_EQ(report, bracketed(arguments)) << testing::PrintToString(arguments);
-      ++arrived;
-    }
-    whole += !mayBeRefused;
-  }
+  const int arrived =
+      sendRandomVectors(dir, childPath(), {{Road::Spawn}}, pieces, [&](const auto& arguments) {
+        const bool mayBeRefused = std::any_of(arguments.begin(), arguments.end(), holdsALeadByte);
+        whole += !mayBeRefused;
+        return mayBeRefused ? Outcome::ArriveOrBeRefused : Outcome::Arrive;
+      });
   EXPECT_GT(whole, 30);
   EXPECT_GT(arrived, whole);
 }
@@ -193,6 +185,14 @@ class LongTexts : public BrokenCharacters {
     return path + "\\" + file;
   }
 
+  // On every road `longest` reaches `program` whole, and with one character more it is refused.
+  void expectTheLimitOnEveryRoad(const std::string& program, const std::string& longest) {
+    for (const Road road : kEveryRoad) {
+      EXPECT_EQ(reportThrough(road, dir, program, {longest}), "[" + longest + "]") << program;
+      EXPECT_EQ(reportThrough(road, dir, program, {longest + kWide}), "<refused>") << program;
+    }
+  }
+
   static std::string wide(size_t count) {
     std::string text;
     for (size_t i = 0; i < count; ++i) text += kWide;
@@ -208,10 +208,7 @@ TEST_F(LongTexts, LinesArriveUpToWhatTheSystemTakesAndNoFurther) {
   const std::string program = childPath();
   const std::string argument = "a " + wide(32766 - program.size() - 7);
   EXPECT_EQ(os_ansi_character_count("\"" + program + "\" \"" + argument + "\""), 32766);
-  for (const Road road : {Road::Spawn, Road::Command, Road::ExecInPlace}) {
-    EXPECT_EQ(reportThrough(road, dir, program, {argument}), "[" + argument + "]");
-    EXPECT_EQ(reportThrough(road, dir, program, {argument + kWide}), "<refused>");
-  }
+  expectTheLimitOnEveryRoad(program, argument);
   const std::string lineTooLong =
       "The command line of the program " + program + " is 32767 characters long, more than the system takes";
   EXPECT_THAT(execInPlaceReport(dir), HasSubstr(lineTooLong));
@@ -220,10 +217,7 @@ TEST_F(LongTexts, LinesArriveUpToWhatTheSystemTakesAndNoFurther) {
   const size_t shortest =
       os_ansi_character_count(invocationOfArguments(script.c_str(), oneCharacter)->commandLine.view());
   const std::string longest = wide(8191 - shortest + 1);
-  for (const Road road : {Road::Spawn, Road::Command, Road::ExecInPlace}) {
-    EXPECT_EQ(reportThrough(road, dir, script, {longest}), "[" + longest + "]");
-    EXPECT_EQ(reportThrough(road, dir, script, {longest + kWide}), "<refused>");
-  }
+  expectTheLimitOnEveryRoad(script, longest);
   const std::string scriptTooLong =
       "The line that runs the script " + script + " is 8192 characters long, more than the interpreter takes";
   EXPECT_THAT(execInPlaceReport(dir), HasSubstr(scriptTooLong));
@@ -244,7 +238,7 @@ TEST_F(LongTexts, NamesArriveUpToWhatTheSystemTakesAndNoFurther) {
   }
 
   const MessageCapture messages;
-  for (const Road road : {Road::Spawn, Road::Command, Road::ExecInPlace}) {
+  for (const Road road : kEveryRoad) {
     EXPECT_EQ(reportThrough(road, dir, program, {kWide}), "[" + kWide + "]");
     EXPECT_EQ(reportThrough(road, dir, script, {kWide}), "[" + kWide + "]");
     EXPECT_EQ(reportThrough(road, dir, programTooLong, {kWide}), "<refused>");

@@ -193,13 +193,11 @@ TEST_F(SpawnHere, RefusesALineLongerThanTheInterpreterOrTheSystemTakes) {
   EXPECT_THAT(execInPlaceReport(dir), HasSubstr(tooLong));
 }
 
-constexpr Road kRoads[] = {Road::Spawn, Road::Command, Road::ExecInPlace};
-
 // The interpreter cannot open a script named in the long form, so it is handed the same path in the plain.
 TEST_F(SpawnHere, RunsAScriptNamedInTheLongFormByItsPlainPath) {
   const std::string script = dir.write("pass.cmd", "@\"" + childPath() + "\" %*\r\n");
   const MessageCapture messages;
-  for (const Road road : kRoads) EXPECT_EQ(reportThrough(road, dir, "\\\\?\\" + script, {"a"}), "[a]");
+  for (const Road road : kEveryRoad) EXPECT_EQ(reportThrough(road, dir, "\\\\?\\" + script, {"a"}), "[a]");
   EXPECT_THAT(messages.texts, ElementsAre());
 
   EXPECT_EQ(scriptPath("\\\\?\\UNC\\server\\share\\x.cmd"), "\\\\server\\share\\x.cmd");
@@ -233,7 +231,7 @@ TEST_F(SpawnHere, TakesAScriptsPathShorterThanASystemPathOnEveryRoad) {
   std::ofstream(tooLong) << content;
 
   const MessageCapture messages;
-  for (const Road road : kRoads) {
+  for (const Road road : kEveryRoad) {
     EXPECT_EQ(reportThrough(road, dir, longest, {"a"}), "[a]");
     EXPECT_EQ(reportThrough(road, dir, tooLong, {"a"}), "<refused>");
   }

@@ -2,7 +2,6 @@
 // The system turns each byte sequence that is not UTF-8 into the character U+FFFD on its way to a child.
 #include <gmock/gmock.h>
 
-#include <random>
 #include <string>
 #include <vector>
 
@@ -17,8 +16,6 @@ using testing::ElementsAre;
 using testing::HasSubstr;
 
 namespace {
-
-constexpr Road kRoads[] = {Road::Spawn, Road::Command, Road::ExecInPlace};
 
 // The bytes of a UTF-8 sequence that begins with `lead`; 0 for a byte that begins none.
 size_t sequenceLength(unsigned lead) {
@@ -67,7 +64,7 @@ TEST_F(Utf8Arguments, BrokenSequencesStartNothingOnAnyRoad) {
   const MessageCapture messages;
   for (const std::string& program : {childPath(), script}) {
     for (const std::string& argument : broken) {
-      for (const Road road : kRoads) {
+      for (const Road road : kEveryRoad) {
         EXPECT_EQ(reportThrough(road, dir, program, {argument, "next"}), "<refused>")
             << program << " " << testing::PrintToString(argument);
       }
@@ -76,7 +73,7 @@ TEST_F(Utf8Arguments, BrokenSequencesStartNothingOnAnyRoad) {
     // Characters of two, three and four bytes, U+FFFD itself among them.
     const std::vector<std::string> whole = {"\xC3\xA9", "a \xE3\x81\x82\"b", "\xF0\x9F\x98\x80\\",
                                             "\xEF\xBF\xBD", "next"};
-    for (const Road road : kRoads) EXPECT_EQ(reportThrough(road, dir, program, whole), bracketed(whole));
+    for (const Road road : kEveryRoad) EXPECT_EQ(reportThrough(road, dir, program, whole), bracketed(whole));
   }
   // ut_spawnv and a UTCommand report here, each once for every vector and receiver.
   ASSERT_EQ(messages.texts.size(), 4 * std::size(broken));
@@ -96,7 +93,7 @@ TEST_F(Utf8Arguments, ABrokenNameStartsNothing) {
   // Named through the system's ANSI calls, as the library names files.
   ASSERT_EQ(gen_file_appendf((dir.path() + "\\ran\xEF\xBF\xBD.cmd").c_str(), "%s", "@echo ran>f\r\n"), 0);
   const std::string broken = dir.path() + "\\ran\xC3.cmd";
-  for (const Road road : kRoads) EXPECT_EQ(reportThrough(road, dir, broken, {"a"}), "<refused>");
+  for (const Road road : kEveryRoad) EXPECT_EQ(reportThrough(road, dir, broken, {"a"}), "<refused>");
   EXPECT_FALSE(dir.exists("f"));
   const std::string refusal =
       "The path of the script " + broken + " holds a broken UTF-8 character, which no interpreter can run";
@@ -131,18 +128,12 @@ TEST_P(Utf8Vectors, ArriveWholeOrNotAtAll) {
                                 "a",
                                 "b"};
   const std::string& program = GetParam() ? script : childPath();
-  std::mt19937 random(20261230);
-  const MessageCapture refusals;
   int whole = 0;
-  int arrived = 0;
-  for (int round = 0; round < 300; ++round) {
-    const std::vector<std::string> arguments = randomArguments(random, pieces, 4);
+  const int arrived = sendRandomVectors(dir, program, kEveryRoad, pieces, [&](const auto& arguments) {
     const bool isWhole = std::all_of(arguments.begin(), arguments.end(), isUtf8);
-    const std::string report = reportThrough(kRoads[round % std::size(kRoads)], dir, program, arguments);
-    EXPECT_EQ(report, isWhole ? bracketed(arguments) : "<refused>") << testing::PrintToString(arguments);
     whole += isWhole;
-    arrived += report != "<refused>";
-  }
+    return isWhole ? Outcome::Arrive : Outcome::BeRefused;
+  });
   EXPECT_GT(whole, 30);
   EXPECT_EQ(arrived, whole);
 }
