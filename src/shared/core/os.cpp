@@ -55,6 +55,37 @@ std::string os_wide_to_ansi(std::wstring_view wide) {
   return text;
 }
 
+std::optional<std::string> os_exact_ansi(std::wstring_view wide) {
+  if (wide.empty()) return std::string();
+  if (wide.size() > INT_MAX) return std::nullopt;
+  const int size = static_cast<int>(wide.size());
+  // UTF-8 has every character, and takes neither the flag nor the question.
+  const bool utf8 = GetACP() == CP_UTF8;
+  const DWORD flags = utf8 ? 0 : WC_NO_BEST_FIT_CHARS;
+  BOOL usedDefault = FALSE;
+  BOOL* const askDefault = utf8 ? nullptr : &usedDefault;
+  const int length = WideCharToMultiByte(CP_ACP, flags, wide.data(), size, nullptr, 0, nullptr, askDefault);
+  if (length <= 0 || usedDefault) return std::nullopt;
+  std::string text(length, '\0');
+  text.resize(WideCharToMultiByte(CP_ACP, flags, wide.data(), size, text.data(), length, nullptr, askDefault));
+  // The way back also catches what no flag tells: a lone surrogate, and a character that the page writes
+  // as another one.
+  if (usedDefault || os_ansi_to_wide(text) != wide) return std::nullopt;
+  return text;
+}
+
+std::string os_ansi_for_message(std::wstring_view wide) {
+  if (wide.empty() || wide.size() > INT_MAX) return {};
+  const int size = static_cast<int>(wide.size());
+  const bool utf8 = GetACP() == CP_UTF8;
+  const DWORD flags = utf8 ? 0 : WC_NO_BEST_FIT_CHARS;
+  const char* const standIn = utf8 ? nullptr : "?";
+  const int length = WideCharToMultiByte(CP_ACP, flags, wide.data(), size, nullptr, 0, standIn, nullptr);
+  std::string text(length > 0 ? length : 0, '\0');
+  text.resize(WideCharToMultiByte(CP_ACP, flags, wide.data(), size, text.data(), length, standIn, nullptr));
+  return text;
+}
+
 const char* os_broken_ansi_character() {
   return GetACP() == CP_UTF8 ? "a broken UTF-8 character" : "a broken two-byte character";
 }

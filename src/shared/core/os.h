@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -32,6 +33,13 @@ bool os_is_whole_ansi_text(std::string_view text);
 // than the system's calls take.
 std::wstring os_ansi_to_wide(std::string_view text);
 std::string os_wide_to_ansi(std::wstring_view text);
+
+// `wide` in the code page when each of its characters has a form of its own there; nothing when the system
+// would write a look-alike for one (its "best fit", which writes U+FF02 as a quote) or its default character.
+std::optional<std::string> os_exact_ansi(std::wstring_view wide);
+
+// `wide` for a message, with a '?' for each character that the code page lacks.
+std::string os_ansi_for_message(std::wstring_view wide);
 
 // What os_is_whole_ansi_text refuses, as a message names it: "a broken two-byte character", or under UTF-8
 // "a broken UTF-8 character".

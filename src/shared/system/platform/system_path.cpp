@@ -2,15 +2,16 @@
 
 #include <windows.h>
 
+#include "core/messages.h"
 #include "core/os.h"
 #include "text/inspect.h"
 
 namespace {
 
 // Asks a call that, for a buffer too small, returns the size that the answer needs.
-template <typename Char, typename Ask>
-std::basic_string<Char> answerOf(Ask ask) {
-  std::basic_string<Char> answer(MAX_PATH, '\0');
+template <typename Ask>
+std::wstring answerOf(Ask ask) {
+  std::wstring answer(MAX_PATH, '\0');
   for (int attempt = 0; attempt < 2; ++attempt) {
     const DWORD length = ask(answer.data(), static_cast<DWORD>(answer.size()));
     if (length < answer.size()) return answer.substr(0, length);
@@ -19,17 +20,46 @@ std::basic_string<Char> answerOf(Ask ask) {
   return {};
 }
 
+std::string exactOrEmpty(std::wstring_view name) { return exactName(name).value_or(std::string()); }
+
 }  // namespace
 
+std::optional<std::string> exactName(std::wstring_view name) {
+  std::optional<std::string> text = os_exact_ansi(name);
+  if (!text) {
+    gen_error("The name %s holds a character that the code page %u lacks", os_ansi_for_message(name).c_str(),
+              GetACP());
+  }
+  return text;
+}
+
+std::wstring systemVariable(const char* name) {
+  const std::wstring wideName = os_ansi_to_wide(viewOf(name));
+  if (wideName.empty()) return {};
+  return answerOf([&](wchar_t* buffer, DWORD size) {
+    return GetEnvironmentVariableW(wideName.c_str(), buffer, size);
+  });
+}
+
 // The ANSI form of the call takes no name, and gives no answer, of MAX_PATH characters or more.
-std::string systemFullPath(const char* path) {
-  const std::wstring name = os_ansi_to_wide(viewOf(path));
+std::wstring systemFullPath(std::wstring_view path) {
+  const std::wstring name(path);
   if (name.empty()) return {};
-  return os_wide_to_ansi(answerOf<wchar_t>(
-      [&](wchar_t* buffer, DWORD size) { return GetFullPathNameW(name.c_str(), size, buffer, nullptr); }));
+  return answerOf([&](wchar_t* buffer, DWORD size) { return GetFullPathNameW(name.c_str(), size, buffer, nullptr); });
+}
+
+std::string systemFullPath(const char* path) {
+  const std::wstring full = systemFullPath(os_ansi_to_wide(viewOf(path)));
+  return full.empty() ? std::string() : exactOrEmpty(full);
 }
 
 std::string systemSearchPath(const char* name, const char* extension) {
-  return answerOf<char>(
-      [=](char* buffer, DWORD size) { return SearchPathA(nullptr, name, extension, size, buffer, nullptr); });
+  const std::wstring wideName = os_ansi_to_wide(viewOf(name));
+  const std::wstring wideExtension = os_ansi_to_wide(viewOf(extension));
+  if (wideName.empty()) return {};
+  const std::wstring found = answerOf([&](wchar_t* buffer, DWORD size) {
+    return SearchPathW(nullptr, wideName.c_str(), extension ? wideExtension.c_str() : nullptr, size, buffer,
+                       nullptr);
+  });
+  return found.empty() ? std::string() : exactOrEmpty(found);
 }

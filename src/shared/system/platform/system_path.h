@@ -1,12 +1,26 @@
-// The system's answers about paths, as long as the paths are: a name that the ANSI calls take may hold more
-// bytes than MAX_PATH in a code page with characters of several bytes.
+// The system's answers about names, in the code page and as long as they are. The system gives them in its
+// own characters; where the code page lacks one, its ANSI calls write a look-alike ("best fit": U+FF02 as a
+// quote, U+FF3C as a backslash), which would name another file or end a quoted part of a line. So each name
+// here is taken in the system's characters and converted exactly, or refused.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 
-// The full form of `path`, also one of MAX_PATH characters or more; empty when the system has none.
+// `name`, which the system gave, in the code page; nothing, after an error that names it, when the page
+// lacks one of its characters.
+std::optional<std::string> exactName(std::wstring_view name);
+
+// The value of an environment variable in the system's characters; empty when it is not set. For a variable
+// that names files or folders, such as PATH or TMP, where gen_getenv may give a look-alike.
+std::wstring systemVariable(const char* name);
+
+// The full form of `path`, also one of MAX_PATH characters or more; empty when the system has none, and
+// after an error when it has no exact form (see exactName).
 std::string systemFullPath(const char* path);
+std::wstring systemFullPath(std::wstring_view path);
 
 // The file that the system's search path holds for `name`, tried with `extension` when the name has none;
-// empty when there is none.
+// empty when there is none, and after an error when it has no exact form.
 std::string systemSearchPath(const char* name, const char* extension);
