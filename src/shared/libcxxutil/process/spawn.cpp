@@ -2,9 +2,14 @@
 
 #include <windows.h>
 
+#include <cstring>
+#include <string>
 #include <utility>
 
+#include "core/os.h"
+
 #include "system/files/file_type.h"
+#include "system/platform/argument_quoting.h"
 #include "system/platform/process_limits.h"
 #include "system/platform/script_command.h"
 #include "system/platform/system_path.h"
@@ -28,8 +33,9 @@ UTString locateProgram(const char* program) {
 // there, as CreateProcess fails for a program that is not, and after an error when that path cannot be
 // handed over (see scriptPath).
 UTString locateScript(const UTString& script) {
+  if (!scriptNameIsWhole(script.view())) return {};
   const UTString found = locateProgram(script.chars());
-  if (gen_executable_exists(found.chars()) != 1) {
+  if (!isSystemFile(found.view())) {
     SetLastError(ERROR_FILE_NOT_FOUND);
     return {};
   }
@@ -37,7 +43,7 @@ UTString locateScript(const UTString& script) {
   return path ? path->c_str() : UTString();
 }
 
-void redirect(STARTUPINFOA* startup, const StandardHandles& handles) {
+void redirect(STARTUPINFOW* startup, const StandardHandles& handles) {
   if (!handles.input && !handles.output && !handles.error) return;
   const auto orInvalid = [](HANDLE handle) { return handle ? handle : INVALID_HANDLE_VALUE; };
   startup->dwFlags |= STARTF_USESTDHANDLES;
@@ -46,13 +52,24 @@ void redirect(STARTUPINFOA* startup, const StandardHandles& handles) {
   startup->hStdError = orInvalid(handles.error);
 }
 
-}  // namespace
+// A block of "name=value" entries, each ended by a NUL and the block by one more, in the system's characters.
+std::wstring wideEnvironment(const char* block) {
+  std::wstring wide;
+  for (const char* entry = block; *entry; entry += std::strlen(entry) + 1) {
+    wide.append(os_ansi_to_wide(entry)).push_back(L'\0');
+  }
+  wide.push_back(L'\0');
+  return wide;
+}
 
-bool ut_create_process(const char* program, const char* commandLine, const char* dir, ProcessHandle* pid,
-                       const StandardHandles& handles, uint32_t creationFlags, const char* environment) {
+// The start itself, in the system's characters, which the checks have converted: the ANSI call would convert
+// once more, and keep a line's length in bytes only modulo 65,536.
+bool createProcess(const char* program, const char* commandLine, const char* dir, ProcessHandle* pid,
+                   const StandardHandles& handles, uint32_t creationFlags, const std::wstring* environment) {
   if (!program && !commandLine) return false;
+  if (program && !programNameIsWhole(program)) return false;
   if ((program && !programNameFits(program)) || !commandLineFits(program, viewOf(commandLine))) return false;
-  STARTUPINFOA startup{};
+  STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_FORCEOFFFEEDBACK;
   if (hideConsole && (creationFlags & DETACHED_PROCESS)) {
@@ -62,10 +79,14 @@ bool ut_create_process(const char* program, const char* commandLine, const char*
   }
   redirect(&startup, handles);
 
-  // The ANSI form of the call works on copies of the line and the block.
+  const std::wstring wideProgram = program ? os_ansi_to_wide(locateProgram(program).view()) : std::wstring();
+  std::wstring line = os_ansi_to_wide(viewOf(commandLine));
+  const std::wstring wideDir = os_ansi_to_wide(viewOf(dir));
+  if (environment) creationFlags |= CREATE_UNICODE_ENVIRONMENT;
   PROCESS_INFORMATION child{};
-  if (!CreateProcessA(locateProgram(program).charsOrNull(), const_cast<char*>(commandLine), nullptr, nullptr,
-                      TRUE, creationFlags, const_cast<char*>(environment), dir, &startup, &child)) {
+  if (!CreateProcessW(program ? wideProgram.c_str() : nullptr, commandLine ? line.data() : nullptr, nullptr,
+                      nullptr, TRUE, creationFlags, environment ? const_cast<wchar_t*>(environment->c_str()) : nullptr,
+                      dir ? wideDir.c_str() : nullptr, &startup, &child)) {
     return false;
   }
   const ScopedHandle thread(child.hThread);
@@ -75,14 +96,22 @@ bool ut_create_process(const char* program, const char* commandLine, const char*
   return true;
 }
 
-bool spawnInvocation(const Invocation& invocation, ProcessHandle* pid, const StandardHandles& handles,
-                     uint32_t creationFlags, const char* environment) {
-  return ut_create_process(invocation.program.charsOrNull(), invocation.commandLine.chars(),
-                           invocation.dir.charsOrNull(), pid, handles, creationFlags, environment);
+}  // namespace
+
+bool ut_create_process(const char* program, const char* commandLine, const char* dir, ProcessHandle* pid,
+                       const StandardHandles& handles, uint32_t creationFlags, const char* environment) {
+  const std::wstring block = environment ? wideEnvironment(environment) : std::wstring();
+  return createProcess(program, commandLine, dir, pid, handles, creationFlags, environment ? &block : nullptr);
 }
 
-bool ut_spawnv(const char* program, const char* const* argv, const char* dir, ProcessHandle* pid,
-               const StandardHandles& handles, uint32_t creationFlags, const char* environment) {
+bool spawnInvocation(const Invocation& invocation, ProcessHandle* pid, const StandardHandles& handles,
+                     uint32_t creationFlags, const std::wstring* environment) {
+  return createProcess(invocation.program.charsOrNull(), invocation.commandLine.chars(),
+                       invocation.dir.charsOrNull(), pid, handles, creationFlags, environment);
+}
+
+bool spawnArguments(const char* program, const char* const* argv, const char* dir, ProcessHandle* pid,
+                    const StandardHandles& handles, uint32_t creationFlags, const std::wstring* environment) {
   if (!argv || !argv[0]) return false;
   UTString script = programToStart(program, argv);
   if (isScriptName(script)) {
@@ -94,6 +123,12 @@ bool ut_spawnv(const char* program, const char* const* argv, const char* dir, Pr
   if (!invocation) return false;
   invocation->dir = dir;
   return spawnInvocation(*invocation, pid, handles, creationFlags, environment);
+}
+
+bool ut_spawnv(const char* program, const char* const* argv, const char* dir, ProcessHandle* pid,
+               const StandardHandles& handles, uint32_t creationFlags, const char* environment) {
+  const std::wstring block = environment ? wideEnvironment(environment) : std::wstring();
+  return spawnArguments(program, argv, dir, pid, handles, creationFlags, environment ? &block : nullptr);
 }
 
 bool ut_spawnv(const char* program, const char* const* argv, ProcessHandle* pid,

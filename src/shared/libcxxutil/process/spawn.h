@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "libcxxutil/process/command_line.h"
 #include "libcxxutil/process/process_handle.h"
@@ -16,14 +17,21 @@ struct StandardHandles {
 };
 
 // A bare `program` is looked for along the system's search path; null takes it from the line. A null `dir`
-// or `environment` block is inherited. `creationFlags` are the system's.
+// or `environment` block is inherited. `creationFlags` are the system's. The child is started with the
+// system's characters, converted from these once: so a line of up to 32766 of them arrives whole, however
+// many bytes it has. Nothing starts, after an error, when `program` holds a broken character (see
+// programNameIsWhole) or a limit is passed (see process_limits.h).
 bool ut_create_process(const char* program, const char* commandLine, const char* dir, ProcessHandle* pid,
                        const StandardHandles& handles, uint32_t creationFlags, const char* environment);
+// The same for an invocation, with an environment block in the system's characters, each "name=value"
+// ended by a NUL and the block by one more.
 bool spawnInvocation(const Invocation& invocation, ProcessHandle* pid, const StandardHandles& handles,
-                     uint32_t creationFlags, const char* environment = nullptr);
+                     uint32_t creationFlags, const std::wstring* environment = nullptr);
 
-// The child receives exactly the null-terminated `argv`; without one, just its own name, or it is not started
-// (see invocationOfArguments). A script is found from this process's folder, as a program is, and is not
+// The child receives the null-terminated `argv`, each argument as it is but argv[0]: that one loses any quote
+// in it, gets ".exe" when it has no extension, and is written in quotes (see invocationOfArguments). Without
+// an argv[0] nothing is started. `program`, when given, names the file to start in place of argv[0], and
+// like it must hold no broken character (see programNameIsWhole). A script is found from this process's folder, as a program is, and is not
 // there when the file is missing. The interpreter gets its full path in the plain form, which like a
 // program's name must be shorter than MAX_PATH characters (see scriptPath). Under Wine no argument of a
 // script may hold a '%'. A script hands on a quote of an argument as two inside quotes: programs built on
@@ -35,6 +43,9 @@ bool ut_spawnv(const char* program, const char* const* argv, ProcessHandle* pid,
                const StandardHandles& handles, uint32_t creationFlags);
 bool ut_spawnv(const char* program, ProcessHandle* pid, const StandardHandles& handles,
                uint32_t creationFlags);
+// ut_spawnv with an environment block as spawnInvocation takes it.
+bool spawnArguments(const char* program, const char* const* argv, const char* dir, ProcessHandle* pid,
+                    const StandardHandles& handles, uint32_t creationFlags, const std::wstring* environment);
 
 // Takes the lines that invocationOfCommandLine does, and runs them as written (see invocationOfCommand).
 bool ut_spawn_command_line(const char* commandLine, ProcessHandle* pid, const StandardHandles& handles,

@@ -2,8 +2,10 @@
 
 #include <windows.h>
 
-#include <cstring>
+#include <cwchar>
 #include <string>
+
+#include "core/os.h"
 
 #include "libcxxutil/process/argument_vector.h"
 #include "libcxxutil/process/spawn.h"
@@ -38,18 +40,20 @@ class ChildPipe {
   ScopedHandle _childEnd;
 };
 
-// Empty when there is nothing to add. The string's own NUL closes the block.
-std::string environmentBlock(const StringList* names, const StringList* values) {
-  std::string block;
+// Empty when there is nothing to add. The inherited variables are taken in the system's characters, so that
+// each reaches the child as it is. The string's own NUL closes the block.
+std::wstring environmentBlock(const StringList* names, const StringList* values) {
+  std::wstring block;
   if (!names || !values || names->empty() || names->count() != values->count()) return block;
   auto value = values->begin();
   for (const UTString& name : *names) {
-    block.append(name.chars()).append("=").append((*value++).chars()).push_back('\0');
+    block.append(os_ansi_to_wide(name.view())).append(L"=").append(os_ansi_to_wide((*value++).view()));
+    block.push_back(L'\0');
   }
-  const std::unique_ptr<char, decltype(&FreeEnvironmentStringsA)> inherited(GetEnvironmentStringsA(),
-                                                                            FreeEnvironmentStringsA);
-  for (const char* entry = inherited.get(); entry && *entry; entry += std::strlen(entry) + 1) {
-    block.append(entry).push_back('\0');
+  const std::unique_ptr<wchar_t, decltype(&FreeEnvironmentStringsW)> inherited(GetEnvironmentStringsW(),
+                                                                               FreeEnvironmentStringsW);
+  for (const wchar_t* entry = inherited.get(); entry && *entry; entry += std::wcslen(entry) + 1) {
+    block.append(entry).push_back(L'\0');
   }
   return block;
 }
@@ -70,9 +74,9 @@ bool ut_spawn_process_argv(const char* const* argv, ProcessHandle* pid, const Sp
   const char* program = options.skipFirstChar ? argv[0] + 1 : argv[0];
   const StandardHandles handles{input.childEnd(), output.childEnd(),
                                 options.mergeStderr ? output.childEnd() : error.childEnd()};
-  const std::string environment = environmentBlock(options.envNames, options.envValues);
-  if (!ut_spawnv(program, argv, options.dir, pid, handles, DETACHED_PROCESS,
-                 environment.empty() ? nullptr : environment.c_str())) {
+  const std::wstring environment = environmentBlock(options.envNames, options.envValues);
+  if (!spawnArguments(program, argv, options.dir, pid, handles, DETACHED_PROCESS,
+                      environment.empty() ? nullptr : &environment)) {
     return false;
   }
 

@@ -15,3 +15,8 @@ std::string quotedArgument(std::string_view text, std::string_view quote);
 // os_is_whole_ansi_text), which no quoting keeps apart from the next byte. Reports the first that does by
 // its position, and returns false.
 bool argumentsArriveWhole(std::string_view program, const char* const* argv);
+
+// Whether the system takes `program` for the file that it names: a broken character (see
+// os_is_whole_ansi_text) would reach the system as its stand-in, the name of another file. Reports such a
+// name, and returns false.
+bool programNameIsWhole(std::string_view program);

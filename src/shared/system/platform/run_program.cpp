@@ -17,6 +17,7 @@
 #include "system/platform/process_limits.h"
 #include "system/platform/script_command.h"
 #include "system/platform/system_function.h"
+#include "system/platform/system_path.h"
 #include "system/streams/scoped_handles.h"
 #include "text/copy.h"
 #include "text/inspect.h"
@@ -26,47 +27,51 @@ namespace {
 
 constexpr std::string_view kEscapedQuote = "\\\"";
 
-bool isFile(const std::string& path) {
-  const DWORD attributes = GetFileAttributesA(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-// Where the last part of a path begins: behind the last of the separators, counted in whole characters.
-size_t lastPartStart(std::string_view path, std::string_view separators = "/\\:") {
-  size_t start = 0;
-  for (size_t i = 0; i < path.size(); i += os_ansi_character_length(path.substr(i))) {
-    if (separators.find(path[i]) != std::string_view::npos) start = i + 1;
-  }
-  return start;
+// Where the last part of a path begins: behind the last of the separators.
+size_t lastPartStart(std::wstring_view path, std::wstring_view separators = L"/\\:") {
+  const size_t last = path.find_last_of(separators);
+  return last == std::wstring_view::npos ? 0 : last + 1;
 }
 
 // The file at `path`, or for a name without extension the first of these that is there.
-std::optional<std::string> programFileAt(const std::string& path) {
-  if (path.find('.', lastPartStart(path)) != std::string::npos) {
-    return isFile(path) ? std::optional(path) : std::nullopt;
+std::optional<std::wstring> programFileAt(const std::wstring& path) {
+  if (path.find('.', lastPartStart(path)) != std::wstring::npos) {
+    return isSystemFile(path) ? std::optional(path) : std::nullopt;
   }
-  for (const char* extension : {".com", ".exe", ".bat", ".cmd"}) {
-    if (isFile(path + extension)) return path + extension;
+  for (const wchar_t* extension : {L".com", L".exe", L".bat", L".cmd"}) {
+    if (isSystemFile(path + extension)) return path + extension;
   }
   return std::nullopt;
 }
 
 // The file that the C run time's exec starts: the name as given, then, for a name without a folder or a
-// drive, the name in each folder of PATH.
-std::optional<std::string> execProgramFile(std::string_view program) {
-  if (std::optional<std::string> file = programFileAt(std::string(program))) return file;
+// drive, the name in each folder of PATH. The search is made in the system's characters, in which PATH and
+// the folders hold their names.
+std::optional<std::wstring> execProgramFile(std::wstring_view program) {
+  if (std::optional<std::wstring> file = programFileAt(std::wstring(program))) return file;
   if (lastPartStart(program) > 0) return std::nullopt;
-  std::string_view folders = viewOf(gen_getenv_opt("PATH"));
+  const std::wstring path = systemVariable("PATH");
+  std::wstring_view folders = path;
   while (!folders.empty()) {
     const size_t end = std::min(folders.find(';'), folders.size());
-    std::string folder(folders.substr(0, end));
+    std::wstring folder(folders.substr(0, end));
     folders.remove_prefix(std::min(end + 1, folders.size()));
     std::erase(folder, '"');
     if (folder.empty()) continue;
-    if (lastPartStart(folder, "/\\") < folder.size()) folder.push_back('\\');
-    if (std::optional<std::string> file = programFileAt(folder + std::string(program))) return file;
+    if (lastPartStart(folder, L"/\\") < folder.size()) folder.push_back('\\');
+    if (std::optional<std::wstring> file = programFileAt(folder + std::wstring(program))) return file;
   }
   return std::nullopt;
+}
+
+// Runs `file` in place of this process with the arguments as they are, in the system's characters.
+void execWide(const std::string& file, const std::vector<std::string>& arguments) {
+  std::vector<std::wstring> wide;
+  for (const std::string& argument : arguments) wide.push_back(os_ansi_to_wide(argument));
+  std::vector<const wchar_t*> pointers;
+  for (const std::wstring& argument : wide) pointers.push_back(argument.c_str());
+  pointers.push_back(nullptr);
+  _wexecv(os_ansi_to_wide(file).c_str(), pointers.data());
 }
 
 }  // namespace
@@ -81,7 +86,7 @@ int gen_spawn(const char* commandLine, const char* letters) {
   if (!commandLine) return -1;
   const bool quiet = holdsAnyOf(viewOf(letters), "q");
   const auto standardHandle = [=](DWORD which) { return quiet ? nullptr : GetStdHandle(which); };
-  STARTUPINFOA startup{};
+  STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdInput = standardHandle(STD_INPUT_HANDLE);
@@ -91,9 +96,11 @@ int gen_spawn(const char* commandLine, const char* letters) {
   if (!commandLineFits(nullptr, commandLine)) return -1;
   std::fflush(stdout);
   std::fflush(stderr);
-  std::string writableLine = commandLine;
+  // Started in the system's characters, converted once: the ANSI call keeps a line's length in bytes only
+  // modulo 65,536.
+  std::wstring writableLine = os_ansi_to_wide(commandLine);
   PROCESS_INFORMATION child;
-  if (!CreateProcessA(nullptr, writableLine.data(), nullptr, nullptr, TRUE,
+  if (!CreateProcessW(nullptr, writableLine.data(), nullptr, nullptr, TRUE,
                       hasConsole() ? 0 : DETACHED_PROCESS, nullptr, nullptr, &startup, &child)) {
     return -1;
   }
@@ -115,20 +122,22 @@ char* gen_quote_arg(const char* text) {
 
 int gen_execvp_quoted(const char* program, const char* const* argv) {
   if (!program || !argv) return -1;
+  if (!(isScriptName(program) ? scriptNameIsWhole(program) : programNameIsWhole(program))) return -1;
   // The run time's exec would search again, by rules of its own, and hand a script to the interpreter with
   // the quoting meant for programs. So it gets the very file found here, and a script the interpreter's line.
-  const std::optional<std::string> file = execProgramFile(program);
-  if (!file) {
+  const std::optional<std::wstring> found = execProgramFile(os_ansi_to_wide(program));
+  if (!found) {
     errno = ENOENT;
     return -1;
   }
+  const std::optional<std::string> file = exactName(*found);
+  if (!file) return -1;
   if (isScriptName(*file)) {
     const std::optional<std::string> path = scriptPath(*file);
     if (!path) return -1;
     const std::optional<ScriptCommand> script = scriptCommand(*path, argv);
     if (!script || !percentsReachScript(*path, argv) || !programNameFits(script->interpreter)) return -1;
-    const char* const line[] = {script->commandLine.c_str(), nullptr};
-    _execv(script->interpreter.c_str(), line);
+    execWide(script->interpreter, {script->commandLine});
     return -1;
   }
   if (!argumentsArriveWhole(*file, argv) || !programNameFits(*file)) return -1;
@@ -142,11 +151,7 @@ int gen_execvp_quoted(const char* program, const char* const* argv) {
     commandLine.append(commandLine.empty() ? "" : " ").append(arguments.back());
   }
   if (!commandLineFits(file->c_str(), commandLine)) return -1;
-
-  std::vector<const char*> pointers;
-  for (const std::string& argument : arguments) pointers.push_back(argument.c_str());
-  pointers.push_back(nullptr);
-  _execv(file->c_str(), pointers.data());
+  execWide(*file, arguments);
   return -1;
 }
 

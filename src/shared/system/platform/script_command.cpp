@@ -39,10 +39,11 @@ bool holdsNoFlaw(std::string_view script) {
 std::string inQuotes(std::string_view text) { return '"' + std::string(text) + '"'; }
 
 std::string systemInterpreter() {
-  char dir[MAX_PATH];
-  const UINT length = GetSystemDirectoryA(dir, sizeof dir);
-  return (length > 0 && length < sizeof dir ? std::string(dir, length) : "C:\\windows\\system32") +
-         "\\cmd.exe";
+  wchar_t dir[MAX_PATH];
+  const UINT length = GetSystemDirectoryW(dir, MAX_PATH);
+  const std::optional<std::string> exact =
+      length > 0 && length < MAX_PATH ? exactName({dir, length}) : std::nullopt;
+  return exact.value_or("C:\\windows\\system32") + "\\cmd.exe";
 }
 
 // The interpreter replaces variables in the whole line before it looks at quotes, but it does not look
@@ -71,26 +72,55 @@ void appendScriptArgument(std::string* line, std::string_view argument) {
   }
 }
 
-// The plain form of a path in the long one, "\\?\C:\x" or "\\?\UNC\server\share\x"; others as they are.
+// Whether the path begins with a separator, `marks` and another separator, of `separators`.
+bool startsWithPrefix(std::string_view path, std::string_view marks, std::string_view separators) {
+  const auto isSeparator = [&](char c) { return separators.find(c) != std::string_view::npos; };
+  return path.size() >= marks.size() + 2 && isSeparator(path[0]) && path.substr(1, marks.size()) == marks &&
+         isSeparator(path[marks.size() + 1]);
+}
+
+// How a path names its file. The long form "\\?\" and the object form "\??\" name each part as it stands;
+// the system reads "//?/", and the long form with any other '/', as it reads a plain path.
+enum class PathForm { Plain, Literal, Normalised };
+
+PathForm formOf(std::string_view path) {
+  if (startsWithPrefix(path, "\\?", "\\") || startsWithPrefix(path, "??", "/\\")) return PathForm::Literal;
+  if (startsWithPrefix(path, "/?", "/\\") || startsWithPrefix(path, "\\?", "/\\")) return PathForm::Normalised;
+  return PathForm::Plain;
+}
+
+// The plain form of a path in one of those forms, "\\?\C:\x" is "C:\x" and "\\?\UNC\server\share\x" is
+// "\\server\share\x"; others as they are.
 std::string plainForm(std::string_view path) {
-  constexpr std::string_view kLongForm = "\\\\?\\";
-  constexpr char kShare[] = "UNC\\";
-  if (!path.starts_with(kLongForm)) return std::string(path);
-  const std::string rest(path.substr(kLongForm.size()));
-  return gen_strcaseprefix(rest.c_str(), kShare) ? "\\\\" + rest.substr(std::size(kShare) - 1) : rest;
+  constexpr size_t kPrefix = 4;
+  constexpr std::string_view kShare = "UNC";
+  if (formOf(path) == PathForm::Plain) return std::string(path);
+  const std::string rest(path.substr(kPrefix));
+  const bool share = rest.size() > kShare.size() && gen_strcaseprefix(rest.c_str(), "UNC") &&
+                     (rest[kShare.size()] == '\\' || rest[kShare.size()] == '/');
+  return share ? "\\" + rest.substr(kShare.size()) : rest;
 }
 
 }  // namespace
+
+bool scriptNameIsWhole(std::string_view script) { return holdsNoFlaw(script); }
 
 std::optional<std::string> scriptPath(std::string_view script) {
   // The full path would come back with the system's stand-in for a broken character: another file's name.
   if (!holdsNoFlaw(script)) return std::nullopt;
   const std::string plain = plainForm(script);
   const std::string full = systemFullPath(plain.c_str());
-  // The long form names each part as it stands, where the plain one drops trailing dots and resolves "..".
-  if (full.empty() || (plain.size() != script.size() && full != plain)) {
+  if (full.empty()) return std::nullopt;
+  // A literal form names each part as it stands, where the plain one drops trailing dots and resolves "..".
+  if (formOf(script) == PathForm::Literal && full != plain) {
     gen_error("The path of the script %s has no plain form, the only one that the interpreter opens",
               std::string(script).c_str());
+    return std::nullopt;
+  }
+  // A device, such as "nul.cmd" in any folder, has a full path of its own, which names no script.
+  if (!isScriptName(full)) {
+    gen_error("The path of the script %s names the device %s, which no interpreter can run",
+              std::string(script).c_str(), full.c_str());
     return std::nullopt;
   }
   if (!programNameFits(full)) return std::nullopt;
@@ -103,7 +133,8 @@ bool isScriptName(std::string_view program) {
 }
 
 std::string comspecPath() {
-  const std::string_view value = viewOf(gen_getenv_opt("COMSPEC"));
+  const std::string variable = exactVariable("COMSPEC");
+  const std::string_view value = variable;
   const bool quoted = value.size() >= 2 && value.starts_with('"') && value.ends_with('"');
   return std::string(quoted ? value.substr(1, value.size() - 2) : value);
 }

@@ -17,11 +17,20 @@ struct ScriptCommand {
   std::string commandLine;
 };
 
-// The path by which the interpreter is to open `script`: its full path, in the plain form where it is named
-// in the long one ("\\?\C:\x" is "C:\x", "\\?\UNC\server\share\x" is "\\server\share\x"), which the
-// interpreter cannot open. As for a program, it must be shorter than MAX_PATH characters (see
-// programNameFits). Nothing, after an error, when it is longer, when no plain path names that file, and when
-// `script` holds what scriptCommand refuses in a script's path.
+// Whether `script` may name the file that the interpreter is to run. Reports a path with what scriptCommand
+// refuses in it, and returns false: a broken character would reach the system as its stand-in, the name of
+// another file.
+bool scriptNameIsWhole(std::string_view script);
+
+// The path by which the interpreter is to open `script`: its full path, in the plain form, the only one that
+// the interpreter opens. A name in the long form "\\?\C:\x" or the object form "\??\C:\x" is taken as "C:\x",
+// and "\\?\UNC\server\share\x" as "\\server\share\x", once its plain path is found to name the same file; the
+// system reads "//?/C:/x" as "C:\x". One length rule holds for every form: the plain full path, as the
+// interpreter gets it, must be shorter than MAX_PATH characters, as a program's name must (see
+// programNameFits), so a name in the long form may be as many characters longer as its prefix has. Nothing,
+// after an error, when that path is longer, when no plain path names that file, when it names a device
+// ("nul.cmd", "com1.bat"), when the system gives it with a character that the code page lacks (see
+// exactName), and when `script` is not whole (see scriptNameIsWhole).
 std::optional<std::string> scriptPath(std::string_view script);
 
 // The interpreter's line that runs `script` and hands it argv[1], argv[2], ... of the null-terminated

@@ -41,6 +41,18 @@ std::wstring systemVariable(const char* name) {
   });
 }
 
+std::string exactVariable(const char* name) {
+  const std::wstring value = systemVariable(name);
+  return value.empty() ? std::string() : exactOrEmpty(value);
+}
+
+bool isSystemFile(const std::wstring& path) {
+  const DWORD attributes = path.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool isSystemFile(std::string_view path) { return isSystemFile(os_ansi_to_wide(path)); }
+
 // The ANSI form of the call takes no name, and gives no answer, of MAX_PATH characters or more.
 std::wstring systemFullPath(std::wstring_view path) {
   const std::wstring name(path);

@@ -16,6 +16,15 @@ std::optional<std::string> exactName(std::wstring_view name);
 // that names files or folders, such as PATH or TMP, where gen_getenv may give a look-alike.
 std::wstring systemVariable(const char* name);
 
+// The value of the variable converted exactly; empty when it is not set, and after an error when it has no
+// exact form.
+std::string exactVariable(const char* name);
+
+// Whether `path` names a file, not a folder. Asked in the system's characters, so that a name of MAX_PATH
+// characters or more, in the long form, is found too.
+bool isSystemFile(std::string_view path);
+bool isSystemFile(const std::wstring& path);
+
 // The full form of `path`, also one of MAX_PATH characters or more; empty when the system has none, and
 // after an error when it has no exact form (see exactName).
 std::string systemFullPath(const char* path);
