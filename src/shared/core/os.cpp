@@ -23,17 +23,9 @@ bool os_is_whole_ansi_text(std::string_view text) {
   CPINFO page;
   if (text.empty() || !GetCPInfo(CP_ACP, &page) || page.MaxCharSize == 1) return true;
   if (text.size() > INT_MAX) return false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (!os_is_ansi_lead_byte(text[i])) continue;
-    wchar_t character[2];
-    if (i + 1 == text.size() ||
-        MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, text.data() + i, 2, character, 2) != 1) {
-      return false;
-    }
-    ++i;
-  }
   // A child gets the text back from the system's characters. Some bytes that make none come back as they
-  // were; bytes that are not UTF-8, and a character that the page writes in two ways, do not.
+  // were; a lead byte without its partner, a pair that is no character, bytes that are not UTF-8, and a
+  // character that the page writes in two ways, do not.
   return os_wide_to_ansi(os_ansi_to_wide(text)) == text;
 }
 

@@ -95,6 +95,17 @@ char* gen_fullpath(const char* path) {
 
 const char* gen_appdata_dir() { return nullptr; }
 
+namespace {
+std::string cachedCwd;
+}  // namespace
+
+const char* gen_getcwd() {
+  if (cachedCwd.empty()) cachedCwd = std::filesystem::current_path().string();
+  return cachedCwd.c_str();
+}
+
+void gen_reset_cwd() { cachedCwd.clear(); }
+
 std::unique_ptr<DirectorySearch> DirectorySearch::begin(const char* dir) {
   return std::make_unique<PosixSearch>(dir);
 }

@@ -16,6 +16,7 @@
 #include "system/platform/environment.h"
 #include "system/platform/run_program.h"
 #include "system/platform/script_command.h"
+#include "system/platform/system_path.h"
 #include "text/copy.h"
 #include "text/inspect.h"
 #include "text/path_extension.h"
@@ -54,8 +55,9 @@ UTString scriptLine(const char* interpreter, const UTString& command) {
 
 UTString commandInterpreter() {
   if (const std::string interpreter = comspecPath(); !interpreter.empty()) return interpreter.c_str();
-  const char* root = gen_getenv("SYSTEMROOT", gen_getenv_opt("WINDIR"));
-  return root ? UTString(root) + "\\system32\\cmd.exe" : "C:\\windows\\system32\\cmd.exe";
+  std::string root = exactVariable("SYSTEMROOT");
+  if (root.empty()) root = exactVariable("WINDIR");
+  return !root.empty() ? UTString(root.c_str()) + "\\system32\\cmd.exe" : "C:\\windows\\system32\\cmd.exe";
 }
 
 void appendArgument(UTString* line, const char* argument) {
@@ -115,6 +117,7 @@ std::optional<Invocation> invocationOfCommand(const char* command) {
       withExtension(quoted ? UTString(command + 1, length - 2) : UTString(command, length));
 
   Invocation invocation;
+  invocation.named = program;
   invocation.commandLine = (quoted ? inQuotes(program) : program) + (command + length);
   if (const std::string interpreter = isScript(program) ? comspecPath() : ""; !interpreter.empty()) {
     invocation.commandLine = scriptLine(interpreter.c_str(), invocation.commandLine);
@@ -162,7 +165,9 @@ char* ut_single_to_double_quotes(const char* text) {
   return result.release();
 }
 
-bool ut_command_line_too_long(const char* text) { return viewOf(text).size() > kLongestCommandLine; }
+bool ut_command_line_too_long(const char* text) {
+  return text && os_ansi_character_count(text) > kLongestCommandLine;
+}
 
 char* ut_cmd_exe_command(const char* command) {
   std::string text(viewOf(command));

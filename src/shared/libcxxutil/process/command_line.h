@@ -10,6 +10,7 @@ struct Invocation {
   UTString program;  // null: the first word of the line
   UTString commandLine;
   UTString dir;  // null: the current one
+  UTString named;  // of a whole line: the program that its first word names, without quotes
 };
 
 // What invocationOfArguments starts: `program`, else argv[0], without quotes, and with ".exe" when it has

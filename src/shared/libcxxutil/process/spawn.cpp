@@ -145,7 +145,14 @@ bool ut_spawnv(const char* program, ProcessHandle* pid, const StandardHandles& h
 bool ut_spawn_command_line(const char* commandLine, ProcessHandle* pid, const StandardHandles& handles,
                            uint32_t creationFlags) {
   const std::optional<Invocation> invocation = invocationOfCommandLine(commandLine);
-  return invocation && spawnInvocation(*invocation, pid, handles, creationFlags);
+  if (!invocation) return false;
+  // The system refuses a line whose program is not there, but the interpreter that a script goes to would
+  // start, and fail by itself.
+  if (isScriptName(invocation->named) && !isSystemFile(locateProgram(invocation->named.chars()).view())) {
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return false;
+  }
+  return spawnInvocation(*invocation, pid, handles, creationFlags);
 }
 
 bool ut_set_hide_console(bool hide) { return std::exchange(hideConsole, hide); }

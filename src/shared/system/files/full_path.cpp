@@ -1,13 +1,9 @@
 #include "system/files/full_path.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstring>
 
-#include "core/exit.h"
 #include "core/memory.h"
-#include "system/files/user.h"
 #include "system/platform/environment.h"
 #include "text/characters.h"
 #include "text/compare.h"
@@ -20,27 +16,12 @@
 
 namespace {
 
-constexpr size_t kMaxCwdLength = 4096;
-
-char cachedCwd[kMaxCwdLength + 1];
-
 // What follows a leading component "~"; null for any other path.
 const char* afterTilde(const char* path) { return *path == '~' ? afterComponentEnd(path + 1) : nullptr; }
 
 char* canonicalCopy(const char* path) { return gen_path_canon(gen_strdup(path)); }
 
 }  // namespace
-
-const char* gen_getcwd() {
-  if (*cachedCwd || getcwd(cachedCwd, kMaxCwdLength)) return cachedCwd;
-  const char* substitute = gen_appdata_dir();
-  if (!substitute || std::strlen(substitute) > kMaxCwdLength) {
-    gen_message_exit(kFailureExitCode, "Could not get current working directory.");
-  }
-  return std::strcpy(cachedCwd, substitute);
-}
-
-void gen_reset_cwd() { *cachedCwd = '\0'; }
 
 const char* gen_home_dir() {
   static const char* home = nullptr;

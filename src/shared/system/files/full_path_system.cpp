@@ -1,7 +1,11 @@
-// The functions of full_path.h that ask Windows for the full form of a path.
+// The functions of full_path.h that ask Windows for the current folder and the full form of a path.
+#include <cstring>
 #include <string>
 
+#include "core/exit.h"
+
 #include "system/files/full_path.h"
+#include "system/files/user.h"
 #include "system/platform/system_path.h"
 #include "text/characters.h"
 #include "text/compare.h"
@@ -12,6 +16,9 @@
 namespace {
 
 constexpr size_t kMaxFullPathLength = 1023;
+constexpr size_t kMaxCwdLength = 4096;
+
+char cachedCwd[kMaxCwdLength + 1];
 
 std::string comparableForm(const char* path) {
   std::string full = systemFullPath(path);
@@ -20,6 +27,20 @@ std::string comparableForm(const char* path) {
 }
 
 }  // namespace
+
+const char* gen_getcwd() {
+  if (*cachedCwd) return cachedCwd;
+  if (const std::optional<std::string> dir = systemCurrentDirectory(); dir && dir->size() <= kMaxCwdLength) {
+    return std::strcpy(cachedCwd, dir->c_str());
+  }
+  const char* substitute = gen_appdata_dir();
+  if (!substitute || std::strlen(substitute) > kMaxCwdLength) {
+    gen_message_exit(kFailureExitCode, "Could not get current working directory.");
+  }
+  return std::strcpy(cachedCwd, substitute);
+}
+
+void gen_reset_cwd() { *cachedCwd = '\0'; }
 
 char* gen_fullpath(const char* path) {
   if (!path) return nullptr;

@@ -53,6 +53,16 @@ bool isSystemFile(const std::wstring& path) {
 
 bool isSystemFile(std::string_view path) { return isSystemFile(os_ansi_to_wide(path)); }
 
+std::optional<std::string> systemCurrentDirectory() {
+  const std::wstring dir = answerOf([](wchar_t* buffer, DWORD size) { return GetCurrentDirectoryW(size, buffer); });
+  if (dir.empty()) return std::nullopt;
+  if (std::optional<std::string> exact = os_exact_ansi(dir)) return exact;
+  const std::wstring shortName =
+      answerOf([&](wchar_t* buffer, DWORD size) { return GetShortPathNameW(dir.c_str(), buffer, size); });
+  if (std::optional<std::string> exact = os_exact_ansi(shortName); exact && !shortName.empty()) return exact;
+  return exactName(dir);
+}
+
 // The ANSI form of the call takes no name, and gives no answer, of MAX_PATH characters or more.
 std::wstring systemFullPath(std::wstring_view path) {
   const std::wstring name(path);

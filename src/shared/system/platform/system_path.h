@@ -25,6 +25,10 @@ std::string exactVariable(const char* name);
 bool isSystemFile(std::string_view path);
 bool isSystemFile(const std::wstring& path);
 
+// The current folder by its full name, or where that has a character that the code page lacks, by its short
+// name, which names the same folder; nothing, after an error that names the folder, when neither serves.
+std::optional<std::string> systemCurrentDirectory();
+
 // The full form of `path`, also one of MAX_PATH characters or more; empty when the system has none, and
 // after an error when it has no exact form (see exactName).
 std::string systemFullPath(const char* path);
