@@ -13,13 +13,13 @@
 #include "support/temp_dir.h"
 #include "system/platform/run_program.h"
 
-// Has exec_runner run `program` in its place, named so, with these arguments, and waits until all that it
-// started has ended. The runner works in the current folder, and in this program's code page when that is
+// Has exec_runner run `program` in its place, named so or `argv0`, with these arguments, and waits until all
+// that it started has ended. The runner works in the current folder, and in this program's code page when that is
 // UTF-8, which a child does not take from its parent. Returns its exit code: 0 once the program has
 // started, 100 when it has not, 101 when it was not found.
 inline int execInPlace(const TempDir& dir, const std::string& program,
-                       const std::vector<std::string>& arguments) {
-  std::string text = program + '\0' + program + '\0';
+                       const std::vector<std::string>& arguments, const std::string* argv0 = nullptr) {
+  std::string text = program + '\0' + (argv0 ? *argv0 : program) + '\0';
   for (const std::string& argument : arguments) text += argument + '\0';
   const std::string list = dir.write("runner.txt", text);
   const char* name = GetACP() == CP_UTF8 ? "exec_runner_utf8.exe" : "exec_runner.exe";

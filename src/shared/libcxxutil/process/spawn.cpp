@@ -79,7 +79,10 @@ bool createProcess(const char* program, const char* commandLine, const char* dir
   }
   redirect(&startup, handles);
 
-  const std::wstring wideProgram = program ? os_ansi_to_wide(locateProgram(program).view()) : std::wstring();
+  // What the search along PATH finds may be longer than the name.
+  const UTString located = program ? locateProgram(program) : UTString();
+  if (program && !programNameFits(located.view())) return false;
+  const std::wstring wideProgram = os_ansi_to_wide(located.view());
   std::wstring line = os_ansi_to_wide(viewOf(commandLine));
   const std::wstring wideDir = os_ansi_to_wide(viewOf(dir));
   if (environment) creationFlags |= CREATE_UNICODE_ENVIRONMENT;

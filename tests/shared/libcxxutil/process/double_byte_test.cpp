@@ -146,6 +146,26 @@ TEST_F(BrokenCharacters, ArriveAsTheSystemCarriesThemOrNotAtAll) {
                           "Argument 1 of the script " + script + cannotReceive + "script can receive"));
 }
 
+// A program given apart from argv[0] with a pair that is no character would start the file named with the
+// system's stand-in for it, U+30FB.
+TEST_F(BrokenCharacters, InAProgramsNameStartNothing) {
+  const std::string standIn = dir.path() + "\\ran\x81\x45.exe";
+  ASSERT_EQ(os_ansi_to_wide("\x85\x40"), L"\u30FB");
+  ASSERT_TRUE(CopyFileA(childPath().c_str(), standIn.c_str(), TRUE));
+  const std::string broken = dir.path() + "\\ran\x85\x40.exe";
+  const std::string argv0 = "child";
+  const char* const argv[] = {argv0.c_str(), "a", nullptr};
+  gen_setenv("CHILD_REPORT", dir.path("report").c_str());
+  const MessageCapture messages;
+  EXPECT_FALSE(ut_spawnv(broken.c_str(), argv, nullptr, {}, 0));
+  EXPECT_NE(execInPlace(dir, broken, {"a"}, &argv0), 0);
+  EXPECT_FALSE(dir.exists("report"));
+  const std::string refusal = "The name of the program " + broken +
+                              " holds a broken two-byte character, which would start another file";
+  EXPECT_THAT(messages.texts, ElementsAre(refusal));
+  EXPECT_THAT(execInPlaceReport(dir), HasSubstr(refusal));
+}
+
 bool holdsALeadByte(const std::string& text) {
   return std::any_of(text.begin(), text.end(), [](char c) {
     const auto byte = static_cast<unsigned char>(c);
@@ -222,6 +242,12 @@ TEST_F(LongTexts, LinesArriveUpToWhatTheSystemTakesAndNoFurther) {
       "The line that runs the script " + script + " is 8192 characters long, more than the interpreter takes";
   EXPECT_THAT(execInPlaceReport(dir), HasSubstr(scriptTooLong));
   EXPECT_THAT(messages.texts, ElementsAre(lineTooLong, lineTooLong, scriptTooLong, scriptTooLong));
+}
+
+TEST_F(LongTexts, AreTooLongForARunnerBySystemCharacters) {
+  EXPECT_FALSE(ut_command_line_too_long(wide(16000).c_str()));
+  EXPECT_FALSE(ut_command_line_too_long(wide(31999).c_str()));
+  EXPECT_TRUE(ut_command_line_too_long(wide(32000).c_str()));
 }
 
 TEST_F(LongTexts, NamesArriveUpToWhatTheSystemTakesAndNoFurther) {

@@ -15,7 +15,9 @@
 #include "support/in_temp_dir.h"
 #include "support/message_capture.h"
 #include "system/platform/environment.h"
+#include "system/platform/run_program.h"
 #include "system/platform/script_command.h"
+#include "text/inspect.h"
 
 using testing::ElementsAre;
 using testing::HasSubstr;
@@ -194,10 +196,15 @@ TEST_F(SpawnHere, RefusesALineLongerThanTheInterpreterOrTheSystemTakes) {
 }
 
 // The interpreter cannot open a script named in the long form, so it is handed the same path in the plain.
+// The object form names the same file, and the system reads "//?/" as the long form.
 TEST_F(SpawnHere, RunsAScriptNamedInTheLongFormByItsPlainPath) {
   const std::string script = dir.write("pass.cmd", "@\"" + childPath() + "\" %*\r\n");
+  std::string withSlashes = script;
+  std::replace(withSlashes.begin(), withSlashes.end(), '\\', '/');
   const MessageCapture messages;
-  for (const Road road : kEveryRoad) EXPECT_EQ(reportThrough(road, dir, "\\\\?\\" + script, {"a"}), "[a]");
+  for (const std::string& name : {"\\\\?\\" + script, "\\??\\" + script, "//?/" + withSlashes}) {
+    for (const Road road : kEveryRoad) EXPECT_EQ(reportThrough(road, dir, name, {"a"}), "[a]") << name;
+  }
   EXPECT_THAT(messages.texts, ElementsAre());
 
   EXPECT_EQ(scriptPath("\\\\?\\UNC\\server\\share\\x.cmd"), "\\\\server\\share\\x.cmd");
@@ -207,6 +214,38 @@ TEST_F(SpawnHere, RunsAScriptNamedInTheLongFormByItsPlainPath) {
   EXPECT_EQ(scriptPath(parent), std::nullopt);
   EXPECT_THAT(messages.texts, ElementsAre("The path of the script " + parent +
                                           " has no plain form, the only one that the interpreter opens"));
+}
+
+// A device answers to its name with any extension and in any folder; the interpreter would run nothing and
+// end with success.
+TEST_F(SpawnHere, RefusesADeviceAsAScriptOnEveryRoad) {
+  const MessageCapture messages;
+  for (const std::string name : {"nul.cmd", "con.bat", "aux.cmd", "com1.cmd", "lpt1.bat"}) {
+    for (const Road road : kEveryRoad) EXPECT_EQ(reportThrough(road, dir, name, {"a"}), "<refused>") << name;
+    const std::string device = "\\\\.\\" + name.substr(0, name.find('.'));
+    EXPECT_THAT(execInPlaceReport(dir),
+                HasSubstr("The path of the script " + name + " names the device " + device +
+                          ", which no interpreter can run"));
+  }
+  EXPECT_EQ(reportThrough(Road::ExecInPlace, dir, dir.path("nul.cmd"), {"a"}), "<refused>");
+  EXPECT_EQ(messages.texts.size(), 10);
+}
+
+// The system refuses a line whose program is missing, and so does the road that sends a script to the
+// interpreter.
+TEST_F(SpawnHere, RefusesAWholeLineWhoseScriptIsMissing) {
+  const std::string script = dir.write("here.cmd", "@\"" + childPath() + "\" %*\r\n");
+  gen_setenv("CHILD_REPORT", dir.path("report").c_str());
+  for (const std::string& line : {std::string("missing.bat a"), std::string("missing.cmd a"),
+                                  "\"" + dir.path("missing.cmd") + "\" a"}) {
+    EXPECT_FALSE(ut_spawn_command_line(line.c_str(), nullptr, {}, 0)) << line;
+    EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND) << line;
+    EXPECT_EQ(gen_spawn(line.c_str(), "q"), -1) << line;
+  }
+  ProcessHandle child = kNoProcess;
+  ASSERT_TRUE(ut_spawn_command_line("here.cmd a", &child, {}, 0));
+  EXPECT_EQ(exitCodeOf(child), 0);
+  EXPECT_EQ(dir.read("report"), "[a]");
 }
 
 // A path in folders of `length` characters in all, each name at most 200 long.
@@ -234,9 +273,27 @@ TEST_F(SpawnHere, TakesAScriptsPathShorterThanASystemPathOnEveryRoad) {
   for (const Road road : kEveryRoad) {
     EXPECT_EQ(reportThrough(road, dir, longest, {"a"}), "[a]");
     EXPECT_EQ(reportThrough(road, dir, tooLong, {"a"}), "<refused>");
+    // The long form is longer by its prefix, and held to the same rule.
+    EXPECT_EQ(reportThrough(road, dir, "\\\\?\\" + longest, {"a"}), "[a]");
+    EXPECT_EQ(reportThrough(road, dir, "\\\\?\\" + tooLong, {"a"}), "<refused>");
   }
   const std::string refusal =
       "The name of the program " + tooLong + " is 260 characters long, more than the system takes";
+  EXPECT_THAT(execInPlaceReport(dir), HasSubstr(refusal));
+  EXPECT_THAT(messages.texts, ElementsAre(refusal, refusal, refusal, refusal));
+}
+
+// What the search along PATH finds is held to the length of a program's name, however short the name is.
+TEST_F(SpawnHere, RefusesAProgramThatThePathHoldsAtALengthThatTheSystemCannotTake) {
+  const std::string found = pathOfLength(dir, 270, "far.exe");
+  std::filesystem::copy_file(childPath(), found);
+  const std::string folder = found.substr(0, found.rfind('\\'));
+  gen_setenv("PATH", (folder + ";" + viewOf(gen_getenv_opt("PATH")).data()).c_str());
+
+  const MessageCapture messages;
+  for (const Road road : kEveryRoad) EXPECT_EQ(reportThrough(road, dir, "far.exe", {"a"}), "<refused>");
+  const std::string refusal =
+      "The name of the program " + found + " is 270 characters long, more than the system takes";
   EXPECT_THAT(execInPlaceReport(dir), HasSubstr(refusal));
   EXPECT_THAT(messages.texts, ElementsAre(refusal, refusal));
 }

@@ -2,14 +2,18 @@
 // The system turns each byte sequence that is not UTF-8 into the character U+FFFD on its way to a child.
 #include <gmock/gmock.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "core/os.h"
 #include "libcxxutil/process/spawn.h"
 #include "shared/libcxxutil/process/child.h"
 #include "support/in_temp_dir.h"
 #include "support/message_capture.h"
 #include "system/files/text_file.h"
+#include "system/platform/environment.h"
+#include "system/platform/run_program.h"
 
 using testing::Each;
 using testing::ElementsAre;
@@ -101,6 +105,42 @@ TEST_F(Utf8Arguments, ABrokenNameStartsNothing) {
   EXPECT_THAT(messages.texts, ElementsAre("Argument 0 of the program " + child +
                                               " holds a broken UTF-8 character, which no program can receive",
                                           refusal, refusal));
+}
+
+// A broken program name given apart from argv[0] would start the file named with the stand-in U+FFFD.
+TEST_F(Utf8Arguments, ABrokenProgramNameStartsNothing) {
+  std::filesystem::copy_file(childPath(), std::filesystem::path(os_ansi_to_wide(dir.path() + "\\ran\xEF\xBF\xBD.exe")));
+  const std::string broken = dir.path() + "\\ran\xC3.exe";
+  const std::string argv0 = "child";
+  const char* const argv[] = {argv0.c_str(), "a", nullptr};
+  gen_setenv("CHILD_REPORT", dir.path("report").c_str());
+  const MessageCapture messages;
+  EXPECT_FALSE(ut_spawnv(broken.c_str(), argv, nullptr, {}, 0));
+  EXPECT_NE(execInPlace(dir, broken, {"a"}, &argv0), 0);
+  EXPECT_FALSE(dir.exists("report"));
+  const std::string refusal =
+      "The name of the program " + broken + " holds a broken UTF-8 character, which would start another file";
+  EXPECT_THAT(messages.texts, ElementsAre(refusal));
+  EXPECT_THAT(execInPlaceReport(dir), HasSubstr(refusal));
+}
+
+// The ANSI start keeps a line's length in bytes only modulo 65,536. This one argument has 65,508 bytes, and
+// 21,836 characters, which the system takes.
+TEST_F(Utf8Arguments, ALineOfMoreBytesThanTheAnsiStartKeepsArrivesOnEveryRoad) {
+  std::string argument;
+  for (int i = 0; i < 21836; ++i) argument += "\xE3\x81\x82";
+  const std::string expected = "[" + argument + "]";
+  for (const Road road : kEveryRoad) EXPECT_EQ(reportThrough(road, dir, childPath(), {argument}), expected);
+
+  gen_setenv("CHILD_REPORT", dir.path("report").c_str());
+  const std::string line = "\"" + childPath() + "\" " + argument;
+  EXPECT_EQ(gen_spawn(line.c_str(), "q"), 0);
+  EXPECT_EQ(dir.read("report"), expected);
+  std::filesystem::remove(dir.path("report"));
+  ProcessHandle child = kNoProcess;
+  ASSERT_TRUE(ut_spawn_command_line(line.c_str(), &child, {}, 0));
+  EXPECT_EQ(exitCodeOf(child), 0);
+  EXPECT_EQ(dir.read("report"), expected);
 }
 
 // Pieces of UTF-8, whole and broken, and what a command line is made of, at random. The pieces may also make
