@@ -4,22 +4,29 @@
 #include <shellapi.h>
 #include <windows.h>
 
+#include <optional>
+#include <string>
 #include <utility>
 
+#include "core/os.h"
 #include "libcxxutil/process/ut_command.h"
 #include "system/platform/system_function.h"
+#include "system/platform/system_path.h"
 #include "text/copy.h"
 #include "text/inspect.h"
 
 namespace {
 
-// The default value of a key under HKEY_CLASSES_ROOT; the null string unless that is a text.
+// The default value of a key under HKEY_CLASSES_ROOT; the null string unless that is a text, and after an
+// error when the code page lacks one of its characters, which a look-alike would change the command with.
 UTString classValue(const UTString& key) {
-  char value[4097];
+  wchar_t value[4097];
   DWORD size = sizeof value;
-  const LSTATUS status =
-      RegGetValueA(HKEY_CLASSES_ROOT, key.chars(), nullptr, RRF_RT_REG_SZ, nullptr, value, &size);
-  return status == ERROR_SUCCESS ? value : nullptr;
+  const LSTATUS status = RegGetValueW(HKEY_CLASSES_ROOT, os_ansi_to_wide(key.view()).c_str(), nullptr,
+                                      RRF_RT_REG_SZ, nullptr, value, &size);
+  if (status != ERROR_SUCCESS) return nullptr;
+  const std::optional<std::string> text = exactName(value);
+  return text ? text->c_str() : nullptr;
 }
 
 // False when `text` has no place for the target.

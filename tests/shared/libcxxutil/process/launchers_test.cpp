@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include <cstring>
 #include <functional>
 
 #include "libcxxutil/process/browser.h"
@@ -87,6 +88,13 @@ class Launch : public testing::Test {
     RegOverridePredefKey(HKEY_CLASSES_ROOT, _classes);
   }
 
+  // For a text that the code page may lack.
+  void setClassValue(const char* key, const std::wstring& value) {
+    setClassValue(key, std::string());
+    RegSetKeyValueW(_classes, std::wstring(key, key + std::strlen(key)).c_str(), nullptr, REG_SZ,
+                    value.c_str(), (value.size() + 1) * sizeof(wchar_t));
+  }
+
   void setBrowser(const std::string& command) {
     setClassValue(".html", "pages");
     setClassValue("pages\\shell\\open\\command", command);
@@ -145,6 +153,19 @@ TEST_F(Launch, AMissingBrowserIsAnError) {
     EXPECT_FALSE(ut_launch_browser("page.html", &error));
     EXPECT_EQ(take(error), "Error: Could not read Windows registry to find the default HTML browser.");
   }
+}
+
+// A look-alike of U+FF02 would be a quote that ends the command's quoted part.
+TEST_F(Launch, ABrowserCommandWithACharacterThatTheCodePageLacksIsAnError) {
+  setBrowser("browser");
+  setClassValue("pages\\shell\\open\\command", std::wstring(L"browser \uFF02%1\uFF02 -x"));
+  const MessageCapture messages;
+  char* error = nullptr;
+  EXPECT_EQ(ut_browser_command_line("page.html", &error), nullptr);
+  EXPECT_EQ(take(error), "Error: Could not read Windows registry to find the default HTML browser.");
+  EXPECT_THAT(messages.texts,
+              testing::ElementsAre("The name browser ?%1? -x holds a character that the code page " +
+                          std::to_string(GetACP()) + " lacks"));
 }
 
 TEST_F(Launch, NoRoadStartsAScriptWithALineBreakInAnArgument) {
