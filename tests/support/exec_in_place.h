@@ -14,8 +14,8 @@
 #include "system/platform/run_program.h"
 
 // Has exec_runner run `program` in its place, named so or `argv0`, with these arguments, and waits until all
-// that it started has ended. The runner works in the current folder, and in this program's code page when that is
-// UTF-8, which a child does not take from its parent. Returns its exit code: 0 once the program has
+// that it started has ended. The runner works in the current folder, and in this program's code page when
+// that is UTF-8, which a child does not take from its parent. Returns its exit code: 0 once the program has
 // started, 100 when it has not, 101 when it was not found.
 inline int execInPlace(const TempDir& dir, const std::string& program,
                        const std::vector<std::string>& arguments, const std::string* argv0 = nullptr) {

@@ -59,7 +59,8 @@ std::optional<std::string> os_exact_ansi(std::wstring_view wide) {
   const int length = WideCharToMultiByte(CP_ACP, flags, wide.data(), size, nullptr, 0, nullptr, askDefault);
   if (length <= 0 || usedDefault) return std::nullopt;
   std::string text(length, '\0');
-  text.resize(WideCharToMultiByte(CP_ACP, flags, wide.data(), size, text.data(), length, nullptr, askDefault));
+  text.resize(
+      WideCharToMultiByte(CP_ACP, flags, wide.data(), size, text.data(), length, nullptr, askDefault));
   // The way back also catches what no flag tells: a lone surrogate, and a character that the page writes
   // as another one.
   if (usedDefault || os_ansi_to_wide(text) != wide) return std::nullopt;

@@ -9,7 +9,7 @@
 struct Invocation {
   UTString program;  // null: the first word of the line
   UTString commandLine;
-  UTString dir;  // null: the current one
+  UTString dir;    // null: the current one
   UTString named;  // of a whole line: the program that its first word names, without quotes
 };
 

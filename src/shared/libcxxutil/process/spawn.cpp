@@ -88,7 +88,8 @@ bool createProcess(const char* program, const char* commandLine, const char* dir
   if (environment) creationFlags |= CREATE_UNICODE_ENVIRONMENT;
   PROCESS_INFORMATION child{};
   if (!CreateProcessW(program ? wideProgram.c_str() : nullptr, commandLine ? line.data() : nullptr, nullptr,
-                      nullptr, TRUE, creationFlags, environment ? const_cast<wchar_t*>(environment->c_str()) : nullptr,
+                      nullptr, TRUE, creationFlags,
+                      environment ? const_cast<wchar_t*>(environment->c_str()) : nullptr,
                       dir ? wideDir.c_str() : nullptr, &startup, &child)) {
     return false;
   }
@@ -104,7 +105,8 @@ bool createProcess(const char* program, const char* commandLine, const char* dir
 bool ut_create_process(const char* program, const char* commandLine, const char* dir, ProcessHandle* pid,
                        const StandardHandles& handles, uint32_t creationFlags, const char* environment) {
   const std::wstring block = environment ? wideEnvironment(environment) : std::wstring();
-  return createProcess(program, commandLine, dir, pid, handles, creationFlags, environment ? &block : nullptr);
+  return createProcess(program, commandLine, dir, pid, handles, creationFlags,
+                       environment ? &block : nullptr);
 }
 
 bool spawnInvocation(const Invocation& invocation, ProcessHandle* pid, const StandardHandles& handles,

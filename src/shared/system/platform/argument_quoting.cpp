@@ -33,7 +33,7 @@ bool argumentsArriveWhole(std::string_view program, const char* const* argv) {
 
 bool programNameIsWhole(std::string_view program) {
   if (os_is_whole_ansi_text(program)) return true;
-  gen_error("The name of the program %s holds %s, which would start another file", std::string(program).c_str(),
-            os_broken_ansi_character());
+  gen_error("The name of the program %s holds %s, which would start another file",
+            std::string(program).c_str(), os_broken_ansi_character());
   return false;
 }

@@ -85,8 +85,8 @@ enum class PathForm { Plain, Literal, Normalised };
 
 PathForm formOf(std::string_view path) {
   if (startsWithPrefix(path, "\\?", "\\") || startsWithPrefix(path, "??", "/\\")) return PathForm::Literal;
-  if (startsWithPrefix(path, "/?", "/\\") || startsWithPrefix(path, "\\?", "/\\")) return PathForm::Normalised;
-  return PathForm::Plain;
+  const bool longForm = startsWithPrefix(path, "/?", "/\\") || startsWithPrefix(path, "\\?", "/\\");
+  return longForm ? PathForm::Normalised : PathForm::Plain;
 }
 
 // The plain form of a path in one of those forms, "\\?\C:\x" is "C:\x" and "\\?\UNC\server\share\x" is

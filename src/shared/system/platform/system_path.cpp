@@ -36,9 +36,8 @@ std::optional<std::string> exactName(std::wstring_view name) {
 std::wstring systemVariable(const char* name) {
   const std::wstring wideName = os_ansi_to_wide(viewOf(name));
   if (wideName.empty()) return {};
-  return answerOf([&](wchar_t* buffer, DWORD size) {
-    return GetEnvironmentVariableW(wideName.c_str(), buffer, size);
-  });
+  return answerOf(
+      [&](wchar_t* buffer, DWORD size) { return GetEnvironmentVariableW(wideName.c_str(), buffer, size); });
 }
 
 std::string exactVariable(const char* name) {
@@ -54,7 +53,8 @@ bool isSystemFile(const std::wstring& path) {
 bool isSystemFile(std::string_view path) { return isSystemFile(os_ansi_to_wide(path)); }
 
 std::optional<std::string> systemCurrentDirectory() {
-  const std::wstring dir = answerOf([](wchar_t* buffer, DWORD size) { return GetCurrentDirectoryW(size, buffer); });
+  const std::wstring dir =
+      answerOf([](wchar_t* buffer, DWORD size) { return GetCurrentDirectoryW(size, buffer); });
   if (dir.empty()) return std::nullopt;
   if (std::optional<std::string> exact = os_exact_ansi(dir)) return exact;
   const std::wstring shortName =
@@ -67,7 +67,8 @@ std::optional<std::string> systemCurrentDirectory() {
 std::wstring systemFullPath(std::wstring_view path) {
   const std::wstring name(path);
   if (name.empty()) return {};
-  return answerOf([&](wchar_t* buffer, DWORD size) { return GetFullPathNameW(name.c_str(), size, buffer, nullptr); });
+  return answerOf(
+      [&](wchar_t* buffer, DWORD size) { return GetFullPathNameW(name.c_str(), size, buffer, nullptr); });
 }
 
 std::string systemFullPath(const char* path) {

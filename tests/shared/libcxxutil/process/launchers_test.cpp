@@ -165,7 +165,7 @@ TEST_F(Launch, ABrowserCommandWithACharacterThatTheCodePageLacksIsAnError) {
   EXPECT_EQ(take(error), "Error: Could not read Windows registry to find the default HTML browser.");
   EXPECT_THAT(messages.texts,
               testing::ElementsAre("The name browser ?%1? -x holds a character that the code page " +
-                          std::to_string(GetACP()) + " lacks"));
+                                   std::to_string(GetACP()) + " lacks"));
 }
 
 TEST_F(Launch, NoRoadStartsAScriptWithALineBreakInAnArgument) {

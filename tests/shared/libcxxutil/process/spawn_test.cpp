@@ -223,9 +223,8 @@ TEST_F(SpawnHere, RefusesADeviceAsAScriptOnEveryRoad) {
   for (const std::string name : {"nul.cmd", "con.bat", "aux.cmd", "com1.cmd", "lpt1.bat"}) {
     for (const Road road : kEveryRoad) EXPECT_EQ(reportThrough(road, dir, name, {"a"}), "<refused>") << name;
     const std::string device = "\\\\.\\" + name.substr(0, name.find('.'));
-    EXPECT_THAT(execInPlaceReport(dir),
-                HasSubstr("The path of the script " + name + " names the device " + device +
-                          ", which no interpreter can run"));
+    EXPECT_THAT(execInPlaceReport(dir), HasSubstr("The path of the script " + name + " names the device " +
+                                                  device + ", which no interpreter can run"));
   }
   EXPECT_EQ(reportThrough(Road::ExecInPlace, dir, dir.path("nul.cmd"), {"a"}), "<refused>");
   EXPECT_EQ(messages.texts.size(), 10);

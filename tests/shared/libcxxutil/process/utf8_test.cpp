@@ -109,7 +109,8 @@ TEST_F(Utf8Arguments, ABrokenNameStartsNothing) {
 
 // A broken program name given apart from argv[0] would start the file named with the stand-in U+FFFD.
 TEST_F(Utf8Arguments, ABrokenProgramNameStartsNothing) {
-  std::filesystem::copy_file(childPath(), std::filesystem::path(os_ansi_to_wide(dir.path() + "\\ran\xEF\xBF\xBD.exe")));
+  std::filesystem::copy_file(childPath(),
+                             std::filesystem::path(os_ansi_to_wide(dir.path() + "\\ran\xEF\xBF\xBD.exe")));
   const std::string broken = dir.path() + "\\ran\xC3.exe";
   const std::string argv0 = "child";
   const char* const argv[] = {argv0.c_str(), "a", nullptr};
