@@ -127,8 +127,10 @@ typedef void (*sam3flash_callback)(int32_t argument);
  *
  * The host's four variables must stay where they are until shutdownService; the capacity is never read.
  * `hostNotify` is called after each packet that the service queues. `hostDrive` is called when driveIdle
- * leaves output unread, and again and again while a driver waits for the reply to a host function, which it
- * does for at most ten seconds. Either may be NULL, and both may call back into the library.
+ * leaves output unread, and again and again while the driver of any connection waits for the reply to a host
+ * function, which it does for at most ten seconds. Either may be NULL, and both may call back into the
+ * library. `hostNotify` receives `hostNotifyArg`, and `hostDrive` `hostDriveArg`, as this call gave them: one
+ * function can serve several connections and tell them apart.
  *
  * The six out-parameters receive the service's own variables, and the function that makes it read the
  * host's. `libraryPath` is the path by which the library was loaded, and names it in its messages. */
