@@ -232,8 +232,8 @@ typedef struct pelmar_registration_block {
   void* (*alloc)(size_t count, size_t size);
   void* reserved;
   /* Read from version 3 on. When set, it gets the records in place of the ring: `payload` is the text or
-   * points to the value, and `value` is a scope's depth. Types 20 and 21 have a NULL channel, and a record
-   * without a text a NULL payload. */
+   * points to the value, a uint64_t for type 12 and an int32_t for 20 and 21, and `value` is a scope's depth.
+   * Types 20 and 21 have a NULL channel, and a record without a text a NULL payload. */
   void (*writer)(const char* channel, const void* payload, uint32_t type, uint32_t value);
 } pelmar_registration_block;
 
