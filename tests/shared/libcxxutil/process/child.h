@@ -104,6 +104,22 @@ inline std::string reportThrough(Road road, const TempDir& dir, const std::strin
   return report;
 }
 
+// Gives `broken`, the name of a program with a character that the system would read as another, apart from
+// argv[0] to the two roads that take a program so. Checks that nothing started, and returns the refusal that
+// ut_spawnv reported and what gen_execvp_quoted reported.
+inline std::vector<std::string> refusalsOfAProgramName(const TempDir& dir, const std::string& broken) {
+  const std::string argv0 = "child";
+  const char* const argv[] = {argv0.c_str(), "a", nullptr};
+  gen_setenv("CHILD_REPORT", dir.path("report").c_str());
+  const MessageCapture messages;
+  EXPECT_FALSE(ut_spawnv(broken.c_str(), argv, nullptr, {}, 0));
+  EXPECT_NE(execInPlace(dir, broken, {"a"}, &argv0), 0);
+  EXPECT_FALSE(dir.exists("report"));
+  std::vector<std::string> refusals = messages.texts;
+  refusals.push_back(execInPlaceReport(dir));
+  return refusals;
+}
+
 // What a vector of arguments must do on its road.
 enum class Outcome { Arrive, BeRefused, ArriveOrBeRefused };
 

@@ -153,17 +153,9 @@ TEST_F(BrokenCharacters, InAProgramsNameStartNothing) {
   ASSERT_EQ(os_ansi_to_wide("\x85\x40"), L"\u30FB");
   ASSERT_TRUE(CopyFileA(childPath().c_str(), standIn.c_str(), TRUE));
   const std::string broken = dir.path() + "\\ran\x85\x40.exe";
-  const std::string argv0 = "child";
-  const char* const argv[] = {argv0.c_str(), "a", nullptr};
-  gen_setenv("CHILD_REPORT", dir.path("report").c_str());
-  const MessageCapture messages;
-  EXPECT_FALSE(ut_spawnv(broken.c_str(), argv, nullptr, {}, 0));
-  EXPECT_NE(execInPlace(dir, broken, {"a"}, &argv0), 0);
-  EXPECT_FALSE(dir.exists("report"));
   const std::string refusal = "The name of the program " + broken +
                               " holds a broken two-byte character, which would start another file";
-  EXPECT_THAT(messages.texts, ElementsAre(refusal));
-  EXPECT_THAT(execInPlaceReport(dir), HasSubstr(refusal));
+  EXPECT_THAT(refusalsOfAProgramName(dir, broken), ElementsAre(refusal, HasSubstr(refusal)));
 }
 
 bool holdsALeadByte(const std::string& text) {

@@ -112,17 +112,9 @@ TEST_F(Utf8Arguments, ABrokenProgramNameStartsNothing) {
   std::filesystem::copy_file(childPath(),
                              std::filesystem::path(os_ansi_to_wide(dir.path() + "\\ran\xEF\xBF\xBD.exe")));
   const std::string broken = dir.path() + "\\ran\xC3.exe";
-  const std::string argv0 = "child";
-  const char* const argv[] = {argv0.c_str(), "a", nullptr};
-  gen_setenv("CHILD_REPORT", dir.path("report").c_str());
-  const MessageCapture messages;
-  EXPECT_FALSE(ut_spawnv(broken.c_str(), argv, nullptr, {}, 0));
-  EXPECT_NE(execInPlace(dir, broken, {"a"}, &argv0), 0);
-  EXPECT_FALSE(dir.exists("report"));
   const std::string refusal =
       "The name of the program " + broken + " holds a broken UTF-8 character, which would start another file";
-  EXPECT_THAT(messages.texts, ElementsAre(refusal));
-  EXPECT_THAT(execInPlaceReport(dir), HasSubstr(refusal));
+  EXPECT_THAT(refusalsOfAProgramName(dir, broken), ElementsAre(refusal, HasSubstr(refusal)));
 }
 
 // The ANSI start keeps a line's length in bytes only modulo 65,536. This one argument has 65,508 bytes, and
