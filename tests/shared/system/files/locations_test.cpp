@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include "core/os.h"
 #include "support/in_temp_dir.h"
 #include "support/message_capture.h"
 #include "system/files/file_type.h"
@@ -21,6 +22,22 @@ TEST_F(Locations, TheCurrentDirectoryIsKeptUntilTheLibraryChangesIt) {
   EXPECT_EQ(gen_getcwd(), dir.path());
   V_chdir("..");
   EXPECT_EQ(gen_getcwd(), dir.path("a"));
+}
+
+// Read by the ANSI call, the folder "a＼b" would be "a\b", another one. Its short name is the same folder's.
+TEST_F(Locations, TheCurrentDirectoryIsNeverALookAlike) {
+  dir.write("a/b/decoy", "");
+  const std::wstring folder = os_ansi_to_wide(dir.path()) + L"\\a\uFF3Cb";
+  ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+  ASSERT_TRUE(CloseHandle(
+      CreateFileW((folder + L"\\here").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr)));
+  ASSERT_TRUE(SetCurrentDirectoryW(folder.c_str()));
+  gen_reset_cwd();
+  const MessageCapture messages;
+  const std::string cwd = gen_getcwd();
+  EXPECT_NE(GetFileAttributesA((cwd + "\\here").c_str()), INVALID_FILE_ATTRIBUTES) << cwd;
+  EXPECT_EQ(GetFileAttributesA((cwd + "\\decoy").c_str()), INVALID_FILE_ATTRIBUTES) << cwd;
+  EXPECT_THAT(messages.texts, ElementsAre());
 }
 
 TEST_F(Locations, ExpandsPaths) {
