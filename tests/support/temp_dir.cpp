@@ -22,6 +22,8 @@ std::string TempDir::path() const { return _root.string(); }
 
 std::string TempDir::path(std::string_view name) const { return (_root / name).make_preferred().string(); }
 
+fs::path TempDir::widePath(std::wstring_view name) const { return (_root / name).make_preferred(); }
+
 std::string TempDir::makeDir(std::string_view name) const {
   fs::create_directories(path(name));
   return path(name);

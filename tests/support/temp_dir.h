@@ -16,6 +16,9 @@ class TempDir : Pinned {
   std::string path() const;
   std::string path(std::string_view name) const;
 
+  // The same for a name that may hold characters which the code page lacks.
+  std::filesystem::path widePath(std::wstring_view name) const;
+
   // These make the folders on the way and return the full path.
   std::string makeDir(std::string_view name) const;
   std::string write(std::string_view name, std::string_view content) const;

@@ -1,4 +1,5 @@
-// Listing directories. Entries come in the system's order.
+// Listing directories. Entries come in the system's order; one whose name has no exact form in the code page
+// is left out, after an error that names it.
 #pragma once
 
 #include <memory>

@@ -10,7 +10,8 @@ class DirectorySearch {
     bool isDirectory = false;
   };
 
-  // A directory that cannot be read has no entries.
+  // A directory that cannot be read has no entries. An entry whose name has no exact form in the code page
+  // is left out, after an error that names it.
   static std::unique_ptr<DirectorySearch> begin(const char* dir);
 
   virtual ~DirectorySearch() = default;

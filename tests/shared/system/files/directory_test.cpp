@@ -2,19 +2,24 @@
 
 #include <windows.h>
 
+#include <fstream>
+
 #include "held_file.h"
 #include "support/allocation_tracker.h"
 #include "support/in_temp_dir.h"
+#include "support/look_alikes.h"
+#include "support/message_capture.h"
 #include "support/patience.h"
+#include "support/under_wine.h"
 #include "system/files/file_mode.h"
 #include "system/files/file_tree.h"
 #include "system/files/file_type.h"
 #include "system/files/text_file.h"
 #include "system/platform/run_program.h"
-#include "system/platform/system_function.h"
 
 namespace {
 
+using testing::ElementsAre;
 using testing::UnorderedElementsAre;
 using Names = std::vector<std::string>;
 
@@ -23,8 +28,6 @@ Names rest(gen_dir_iter& iter) {
   while (const char* name = gen_dir_next(&iter)) names.emplace_back(name);
   return names;
 }
-
-bool underWine() { return systemFunctionAddress("NTDLL", "wine_get_version") != nullptr; }
 
 // Links `name` in the current directory to a sibling of that directory. Wine shows only the links of its
 // host.
@@ -130,6 +133,21 @@ TEST_F(Directory, RemovesChosenFilesAndNoDirectories) {
   EXPECT_THAT(listing("d"), UnorderedElementsAre("kept", "sub", "CVS"));
   gen_remove_files("d");
   EXPECT_THAT(listing("d"), UnorderedElementsAre("sub", "CVS"));
+}
+
+TEST_F(Directory, LeavesOutANameThatTheCodePageCannotHold) {
+  // Its look-alike, sub\inner\c, is another file.
+  const std::wstring lookAlike =
+      std::wstring(L"d\\sub") + kFullwidthBackslash + L"inner" + kFullwidthBackslash + L"c";
+  std::ofstream(dir.widePath(lookAlike)) << "beside";
+  MessageCapture messages;
+  EXPECT_THAT(listing("d"), UnorderedElementsAre("a.TXT", "b.c", "sub", "CVS"));
+  EXPECT_THAT(messages.texts, ElementsAre(refusalOf("sub?inner?c", 1252)));
+
+  gen_remove_files("d");
+  EXPECT_THAT(listing("d"), UnorderedElementsAre("sub", "CVS"));
+  EXPECT_TRUE(dir.exists("d/sub/inner/c"));
+  EXPECT_TRUE(std::filesystem::exists(dir.widePath(lookAlike)));
 }
 
 TEST_F(Directory, RemovesATreeAsFarAsItCanAndNothingOutside) {
