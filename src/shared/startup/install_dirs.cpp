@@ -1,5 +1,7 @@
 #include "startup/install_dirs.h"
 
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "core/memory.h"
@@ -164,8 +166,9 @@ bool gen_has_ide_sequence() {
 char* gen_read_redirect_tools(const char* dir, bool ignoreEnvironment) {
   const GenPtr<char> line = readMarker(dir, ".redirect_tools");
   if (!line) return nullptr;
-  const char* target = ignoreEnvironment ? line.get() : gen_getenv(gen_redirect_tools_env_name(), line.get());
-  return gen_path_resolve_tilde(dir, target);
+  const std::optional<std::string> chosen =
+      ignoreEnvironment ? std::nullopt : nameInVariable(gen_redirect_tools_env_name());
+  return gen_path_resolve_tilde(dir, chosen ? chosen->c_str() : line.get());
 }
 
 char* gen_tools_path(const char* name, const char* dir, bool preferHost64) {

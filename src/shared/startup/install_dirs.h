@@ -39,7 +39,8 @@ constexpr const char* gen_host_os_name() { return "win64"; }
 constexpr const char* gen_redirect_tools_env_name() { return "QEL_REDIRECT_TOOLS_PATH"; }
 
 // The directory that the file ".redirect_tools" in `dir` names; null without that file. Unless it is
-// ignored, the variable named above overrides the file's content.
+// ignored, the variable named above overrides the file's content: not when the code page lacks a character
+// of its value, which is then reported.
 char* gen_read_redirect_tools(const char* dir, bool ignoreEnvironment);
 
 // The path of a tool in `dir` or, for null, in the tools install.

@@ -1,5 +1,8 @@
 #include "startup/user_dirs.h"
 
+#include <optional>
+#include <string>
+
 #include "core/format.h"
 #include "core/memory.h"
 #include "core/scoped.h"
@@ -34,11 +37,12 @@ const char* gen_getuserconfigdir(bool create, char** error) {
   if (error) *error = nullptr;
   UserDirs& user = processWide<UserDirs>();
 
-  // The variable overrides a directory that was set before it was first seen, but none set later.
-  const char* variable = gen_getenv_opt("QEL_VAL_CFG_DIR");
+  // The variable overrides a directory that was set before it was first seen, but none set later. A value
+  // that the code page cannot hold exactly counts as not set.
+  const std::optional<std::string> variable = nameInVariable("QEL_VAL_CFG_DIR");
   if (variable && (!variableApplied || !user.dir)) {
     variableApplied = true;
-    gen_set_user_config_dir(variable);
+    gen_set_user_config_dir(variable->c_str());
   }
   if (!user.dir) {
     if (const char* appdata = gen_appdata_dir()) user.dir.reset(gen_path_join(appdata, "QEL"));

@@ -2,7 +2,8 @@
 // the directory is made; when that fails, *error (if given) is a new text, and otherwise null.
 #pragma once
 
-// QEL_VAL_CFG_DIR, or else "QEL" in the user's application data.
+// QEL_VAL_CFG_DIR, or else "QEL" in the user's application data. A value of the variable that the code page
+// lacks a character of is reported, and counts as none.
 const char* gen_getuserconfigdir(bool create, char** error);
 
 // Its subdirectory for this major version.

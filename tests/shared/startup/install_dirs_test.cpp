@@ -4,6 +4,7 @@
 #include "shared/startup/install_fixture.h"
 #include "startup/product_version.h"
 #include "startup/user_dirs.h"
+#include "support/look_alikes.h"
 #include "support/message_capture.h"
 #include "support/owned_text.h"
 
@@ -103,6 +104,14 @@ TEST_F(InstallDirs, ToolsAreRedirectedOnlyWhereAFileSaysSo) {
   EXPECT_EQ(take(gen_read_redirect_tools(at("bin").c_str(), true)), at("from_file"));
 }
 
+TEST_F(InstallDirs, AToolsVariableThatTheCodePageCannotHoldCountsAsNotSet) {
+  dir.write("bin/.redirect_tools", "../from_file\n");
+  _wputenv((std::wstring(L"QEL_REDIRECT_TOOLS_PATH=x") + kFullwidthBackslash + L"y").c_str());
+  MessageCapture messages;
+  EXPECT_EQ(take(gen_read_redirect_tools(at("bin").c_str(), false)), at("from_file"));
+  EXPECT_THAT(messages.texts, ElementsAre(refusalOf("x?y", 1252)));
+}
+
 TEST_F(InstallDirs, AToolForThe64BitHostIsPreferredWhenItExists) {
   dir.write("bin/host64/linker.exe", "");
   EXPECT_EQ(take(gen_tools_path("linker", nullptr, true)), at("bin/host64/linker"));
@@ -131,6 +140,13 @@ TEST_F(UserDirs, TheVariableOverridesOnlyWhatWasSetBeforeIt) {
   EXPECT_EQ(gen_getuserconfigdir(false, nullptr), at("late"));
   gen_reset_config_dirs();
   EXPECT_EQ(gen_getuserconfigdir(false, nullptr), at("variable"));
+}
+
+TEST_F(UserDirs, AVariableThatTheCodePageCannotHoldCountsAsNotSet) {
+  _wputenv((L"QEL_VAL_CFG_DIR=" + dir.widePath(kLikeXThenY).wstring()).c_str());
+  MessageCapture messages;
+  EXPECT_EQ(gen_getuserconfigdir(false, nullptr), at("appdata/QEL"));
+  EXPECT_THAT(messages.texts, ElementsAre(refusalOf(at("x?y"), 1252)));
 }
 
 TEST_F(UserDirs, ThatCannotBeMadeAreStillNamed) {

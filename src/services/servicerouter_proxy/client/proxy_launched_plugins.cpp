@@ -1,5 +1,6 @@
 // Launching the plugins that the router asks for, and seeing them off.
 #include <span>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "servicerouter_proxy/client/servicerouter_proxy.h"
 #include "servicerouter_proxy/client/still_alive_report.h"
 #include "system/platform/environment.h"
+#include "system/platform/system_path.h"
 #include "text/inspect.h"
 #include "text/path_components.h"
 
@@ -18,13 +20,15 @@ constexpr int kLeastPluginArguments = 7;
 
 constexpr int kExitLimitMs = 30000;
 
-// Sets variables until the scope ends. The names and values alternate; an odd list sets nothing.
+// Sets variables until the scope ends. The names and values alternate; an odd list sets nothing. The old
+// values are kept in the system's characters, so that a look-alike does not come back in place of one that
+// the code page lacks.
 class ScopedEnvironment : Pinned {
  public:
   explicit ScopedEnvironment(std::span<char* const> pairs) {
     if (pairs.size() % 2 != 0) return;
     for (size_t i = 0; i < pairs.size(); i += 2) {
-      _saved.emplace_back(pairs[i], gen_getenv_opt(pairs[i]));
+      _saved.emplace_back(pairs[i], systemVariable(pairs[i]));
       gen_setenv(pairs[i], pairs[i + 1]);
     }
   }
@@ -32,12 +36,12 @@ class ScopedEnvironment : Pinned {
   // Backwards, for a name may occur twice.
   ~ScopedEnvironment() {
     for (auto saved = _saved.rbegin(); saved != _saved.rend(); ++saved) {
-      gen_setenv(saved->first.chars(), saved->second.chars());
+      setSystemVariable(saved->first.chars(), saved->second);
     }
   }
 
  private:
-  std::vector<std::pair<UTString, UTString>> _saved;
+  std::vector<std::pair<UTString, std::wstring>> _saved;
 };
 
 }  // namespace

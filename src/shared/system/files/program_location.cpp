@@ -12,7 +12,6 @@
 #include "system/files/full_path.h"
 #include "system/files/text_file.h"
 #include "system/platform/environment.h"
-#include "text/concat.h"
 #include "text/copy.h"
 #include "text/path.h"
 #include "text/path_components.h"
@@ -30,11 +29,8 @@ GenPtr<char> ifProgram(char* path) {
 }
 
 GenPtr<char> searchAlongPath(const char* name) {
-  for (const char* list = gen_getenv_opt("PATH"); list;) {
-    const size_t length = std::strcspn(list, ";");
-    const std::string dir(list, length);
+  for (const std::string& dir : namesInVariable("PATH")) {
     if (GenPtr<char> found = ifProgram(gen_path_join(dir.c_str(), name))) return found;
-    list = list[length] ? list + length + 1 : nullptr;
   }
   return nullptr;
 }
@@ -118,8 +114,5 @@ const char* gen_path_list_next(const char* list, char* element, size_t maxLength
 }
 
 void gen_add_progdir_to_path() {
-  const char* dir = gen_getprogdir();
-  if (!dir) return;
-  const GenPtr<char> path(gen_strjoin_char(dir, ';', gen_getenv_opt("PATH")));
-  gen_setenv("PATH", path.get());
+  if (const char* dir = gen_getprogdir()) prependToVariable("PATH", dir);
 }

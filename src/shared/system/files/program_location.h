@@ -14,8 +14,9 @@ const char* gen_getprogdir();
 void gen_set_progdir(const char* dir);
 
 // The path of a program, or null. Only a bare name is searched for: beside this program when asked, then
-// along PATH. A name without extension finds its ".exe" file, but is returned without that extension.
-// `canonical` turns the directory into its full form.
+// along PATH, passing over an element that the code page lacks a character of (after an error). A name
+// without extension finds its ".exe" file, but is returned without that extension. `canonical` turns the
+// directory into its full form.
 char* gen_find_program(const char* name, bool searchProgdir, bool canonical);
 char* gen_find_program_dir(const char* name, bool searchProgdir, bool canonical);
 

@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -31,8 +32,13 @@ constexpr size_t kProcessIdDigits = 7;
 char* tempDir = nullptr;
 uint32_t counter = 0;
 
-const char* findTempDir(const char* hint) {
-  for (const char* dir : {gen_getenv_opt("TMP"), gen_getenv_opt("TEMP"), hint, "\\"}) {
+// A variable that the code page cannot hold exactly counts as not set.
+std::string findTempDir(const char* hint) {
+  for (const char* variable : {"TMP", "TEMP"}) {
+    const std::optional<std::string> dir = nameInVariable(variable);
+    if (dir && V_access_nowrite(dir->c_str(), kAccessRead) == 0) return *dir;
+  }
+  for (const char* dir : {hint, "\\"}) {
     if (dir && V_access_nowrite(dir, kAccessRead) == 0) return dir;
   }
   return ".";
@@ -46,10 +52,11 @@ std::string inBase32(uint32_t value) {
 // The stems to try, one after the other. Each ends in a '.'.
 class Stems {
  public:
+  // A builder's stem that the code page cannot hold exactly counts as not chosen.
   Stems() {
-    if (const char* chosen = gen_getenv_opt("BUILDER_TEMPORARY_NAME")) {
-      _lead.assign(chosen, gen_path_basename(chosen));
-      _stem = chosen;
+    if (const std::optional<std::string> chosen = nameInVariable("BUILDER_TEMPORARY_NAME")) {
+      _lead.assign(chosen->c_str(), gen_path_basename(chosen->c_str()));
+      _stem = *chosen;
       if (!_stem.ends_with('.')) _stem += '.';
     } else {
       const std::string id = inBase32(gen_getpid());
@@ -96,8 +103,8 @@ char* deliver(GenPtr<char> name, std::span<char> out) {
 
 const char* gen_tempdir(const char* hint) {
   if (tempDir && !hint) return tempDir;
-  const char* dir = findTempDir(hint);
-  if (!gen_streq(dir, tempDir)) gen_strassign(&tempDir, dir);
+  const std::string dir = findTempDir(hint);
+  if (!gen_streq(dir.c_str(), tempDir)) gen_strassign(&tempDir, dir.c_str());
   return tempDir;
 }
 

@@ -4,8 +4,9 @@
 #include <cstdio>
 #include <span>
 
-// The first readable one of TMP, TEMP, `hint` and the drive's root, else ".". The answer stays the
-// library's, and holds until a call with a hint finds another.
+// The first readable one of TMP, TEMP, `hint` and the drive's root, else ".". A variable whose value the code
+// page lacks a character of is passed over, after an error. The answer stays the library's, and holds until
+// a call with a hint finds another.
 const char* gen_tempdir(const char* hint);
 
 // What the library asks for the temporary directory; gen_tempdir by default.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -32,6 +34,7 @@ struct Viewpath {
   std::vector<std::string> nodes;
   std::string alternateRoot;  // the top node as the user wrote it, where that differs
   std::string cwd;
+  std::optional<std::string> nvpath;  // as V_get_nvpath read it last
 };
 
 Viewpath& viewpath() { return processWide<Viewpath>(); }
@@ -124,10 +127,13 @@ void V_get_vpath() {
   Viewpath& state = viewpath();
   if (std::exchange(state.loaded, true)) return;
 
+  // A list that the code page cannot hold exactly counts as not set: a look-alike would add other nodes.
   std::string_view list = viewOf(V_get_nvpath());
+  std::optional<std::string> pairs;
   if (list.empty()) {
-    list = viewOf(gen_getenv_opt("NVSRPATH"));
-    state.hasPairs = !list.empty();
+    pairs = nameInVariable("NVSRPATH");
+    state.hasPairs = pairs.has_value();
+    if (pairs) list = *pairs;
   }
   while (!list.empty() && state.nodes.size() < kMaxNodes) {
     if (const std::string element = takeElement(list); !element.empty()) addNode(element);
@@ -136,7 +142,11 @@ void V_get_vpath() {
 
 bool V_is_active() { return viewpath().active; }
 
-const char* V_get_nvpath() { return gen_getenv_opt("NVPATH"); }
+const char* V_get_nvpath() {
+  std::optional<std::string>& value = viewpath().nvpath;
+  value = nameInVariable("NVPATH");
+  return value ? value->c_str() : nullptr;
+}
 
 void V_shutdown() {
   Viewpath& state = viewpath();

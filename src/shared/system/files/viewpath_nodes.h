@@ -18,10 +18,14 @@ enum ViewpathMode : int {
 void gen_viewpathing(int mode);
 
 // Reads the nodes from NVPATH, or pairs of a source root and a mapped root from NVSRPATH. Only the first
-// call of the process does, so viewpathing cannot be turned on again once it was turned off.
+// call of the process does, so viewpathing cannot be turned on again once it was turned off. A list that
+// the code page lacks a character of counts as not set, after an error.
 void V_get_vpath();
 
 bool V_is_active();
+
+// NVPATH's value, valid until the next call; null when it is not set, and after an error when the code page
+// lacks one of its characters.
 const char* V_get_nvpath();
 void V_shutdown();
 

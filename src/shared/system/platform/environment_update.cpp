@@ -3,12 +3,31 @@
 #include <cstring>
 #include <string>
 
+#include "core/os.h"
 #include "system/platform/environment.h"
+#include "system/platform/system_path.h"
 #include "text/inspect.h"
 
+namespace {
+
+// Only as its first character does '=' belong to a name; anywhere else it would set another variable.
+bool isVariableName(const char* name) { return !isNullOrEmpty(name) && !std::strchr(name + 1, '='); }
+
+}  // namespace
+
 bool gen_setenv(const char* name, const char* value) {
-  // Only as its first character does '=' belong to a name; anywhere else it would set another variable.
-  if (isNullOrEmpty(name) || std::strchr(name + 1, '=')) return false;
+  if (!isVariableName(name)) return false;
   const std::string assignment = std::string(name) + '=' + orEmpty(value);
   return _putenv(assignment.c_str()) == 0;
+}
+
+bool setSystemVariable(const char* name, std::wstring_view value) {
+  if (!isVariableName(name)) return false;
+  const std::wstring assignment = os_ansi_to_wide(name) + L'=' + std::wstring(value);
+  return _wputenv(assignment.c_str()) == 0;
+}
+
+bool prependToVariable(const char* name, const char* element) {
+  const std::wstring old = systemVariable(name);
+  return setSystemVariable(name, os_ansi_to_wide(viewOf(element)) + (old.empty() ? L"" : L";" + old));
 }

@@ -4,7 +4,9 @@
 #include "servicerouter_proxy/client/still_alive_report.h"
 #include "servicerouter_proxy/router_file.h"
 #include "support/child_process.h"
+#include "support/look_alikes.h"
 #include "system/platform/process.h"
+#include "system/platform/system_path.h"
 
 namespace {
 
@@ -85,6 +87,14 @@ TEST_F(Processes, APluginIsLaunchedInItsDirectoryAndEnvironmentWhichAreThenResto
   gen_reset_cwd();
   EXPECT_EQ(ownDir(), before);
   EXPECT_EQ(awaitReport(), workingDir + " two a b c d e");
+}
+
+TEST_F(Processes, AValueThatTheCodePageLacksACharacterOfIsRestoredWhole) {
+  join();
+  _wputenv((L"PLUGIN_VALUE=" + kLikeXThenY).c_str());
+  tell(startPlugin("envs=['PLUGIN_VALUE' 'one']"));
+  EXPECT_EQ(systemVariable("PLUGIN_VALUE"), kLikeXThenY);
+  EXPECT_EQ(awaitReport(), gen_getcwd() + std::string(" one a b c d e"));
 }
 
 TEST_F(Processes, AnOddEnvironmentIsIgnoredAndAForgottenPluginRunsOn) {

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "core/memory.h"
+#include "support/look_alikes.h"
+#include "support/message_capture.h"
 #include "support/owned_text.h"
 #include "system/files/path_hash.h"
 #include "system/files/relative_path.h"
@@ -20,6 +24,12 @@ TEST(SymbolFile, TakesItsExtensionFromTheEnvironment) {
   EXPECT_EQ(take(gen_symbol_file_name("out/app.elf")), "out/app.dbg");
   gen_setenv("QUARVSYM", nullptr);
   EXPECT_EQ(take(gen_symbol_file_name("out/app.elf")), "out/app.sym");
+
+  // Its look-alike would lead into another folder.
+  _wputenv((std::wstring(L"QUARVSYM=") + kFullwidthBackslash + L".." + kFullwidthBackslash + L"dbg").c_str());
+  MessageCapture messages;
+  EXPECT_EQ(take(gen_symbol_file_name("out/app.elf")), "out/app.sym");
+  EXPECT_THAT(messages.texts, testing::ElementsAre(refusalOf("?..?dbg", 1252)));
 }
 
 TEST(PathHash, IsOfTheFullPath) {

@@ -2,12 +2,14 @@
 
 #include "core/os.h"
 #include "support/in_temp_dir.h"
+#include "support/look_alikes.h"
 #include "support/message_capture.h"
 #include "system/files/file_type.h"
 #include "system/files/program_location.h"
 #include "system/files/user.h"
 #include "system/files/viewpath.h"
 #include "system/platform/environment.h"
+#include "system/platform/system_path.h"
 
 namespace {
 
@@ -90,6 +92,20 @@ TEST_F(Locations, FindsAProgramBesideThisOneOrAlongPath) {
   EXPECT_EQ(take(gen_find_program_dir("here", true, true)), dir.path());
   EXPECT_EQ(take(gen_find_program("second/tool", true, false)), dir.path("second/tool"));
   EXPECT_EQ(gen_find_program("./tool", true, false), nullptr);
+}
+
+TEST_F(Locations, APathElementThatTheCodePageCannotHoldIsPassedOverAndKept) {
+  // Its look-alike, x\y, holds another program of the name.
+  std::filesystem::create_directories(dir.widePath(kLikeXThenY));
+  for (const char* name : {"x/y/tool.exe", "first/tool.exe"}) dir.write(name, "");
+  _wputenv((L"PATH=" + kLikeXThenY + L";first").c_str());
+  MessageCapture messages;
+  EXPECT_EQ(take(gen_find_program("tool", false, false)), "first\\tool");
+  EXPECT_THAT(messages.texts, ElementsAre(refusalOf("x?y", 1252)));
+
+  gen_set_program_path(dir.write("bin/host.exe", "").c_str());
+  gen_add_progdir_to_path();
+  EXPECT_EQ(systemVariable("PATH"), dir.widePath(L"bin").wstring() + L";" + kLikeXThenY + L";first");
 }
 
 TEST_F(Locations, TheProgramDirectoryIsSoughtUntilItIsFound) {

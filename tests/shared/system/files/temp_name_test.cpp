@@ -4,11 +4,15 @@
 
 #include "core/format.h"
 #include "support/in_temp_dir.h"
+#include "support/look_alikes.h"
+#include "support/message_capture.h"
 #include "system/files/file_type.h"
 #include "system/platform/environment.h"
 #include "system/streams/scoped_handles.h"
 
 namespace {
+
+using testing::ElementsAre;
 
 class TempName : public InTempDir {
  protected:
@@ -75,6 +79,20 @@ TEST_F(TempName, TheBuilderMayChooseTheFirstStem) {
   EXPECT_EQ(take(gen_tempname_simple(nullptr, {}, "o")), inTmp("job.o"));
   dir.write("tmp/job.o", "");
   EXPECT_EQ(take(gen_tempname_simple(nullptr, {}, "o")), inTmp("1.o"));
+}
+
+TEST_F(TempName, AVariableThatTheCodePageCannotHoldCountsAsNotSet) {
+  // The look-alikes would be x\y, a folder of its own, and a stem in it.
+  std::filesystem::create_directories(dir.widePath(kLikeXThenY));
+  dir.makeDir("x/y");
+  _wputenv((L"TMP=" + dir.widePath(kLikeXThenY).wstring()).c_str());
+  gen_setenv("TEMP", dir.makeDir("temp").c_str());
+  _wputenv((L"BUILDER_TEMPORARY_NAME=" + kLikeXThenY + kFullwidthBackslash + L"job").c_str());
+
+  MessageCapture messages;
+  EXPECT_EQ(gen_tempdir(nullptr), dir.path("temp"));
+  EXPECT_EQ(take(gen_tempname_simple(nullptr, {}, "o")), dir.path("temp/" + named("1.o")));
+  EXPECT_THAT(messages.texts, ElementsAre(refusalOf(dir.path("x?y"), 1252), refusalOf("x?y?job", 1252)));
 }
 
 TEST_F(TempName, ShortNamesRunOutAfter1296) {

@@ -6,6 +6,7 @@
 
 #include "held_file.h"
 #include "support/in_temp_dir.h"
+#include "support/look_alikes.h"
 #include "support/message_capture.h"
 #include "system/files/directory_alias.h"
 #include "system/files/file_copy.h"
@@ -47,6 +48,19 @@ TEST(ViewpathNodes, ALongListIsReadWholeUpTo128Nodes) {
   ASSERT_EQ(nodes().size(), 128u);
   EXPECT_EQ(nodes().back(), "C:\\some\\longer\\name127");
   EXPECT_THAT(messages.texts, ElementsAre(StartsWith("V_get_vpath:  Cannot resolve vpath node 'C:/xxx")));
+}
+
+TEST(ViewpathNodes, AListThatTheCodePageCannotHoldCountsAsNotSet) {
+  // Its look-alike would make x\y a node.
+  const TempDir dir;
+  _wputenv(
+      (L"NVPATH=" + dir.widePath(L"top").wstring() + L";" + dir.widePath(kLikeXThenY).wstring()).c_str());
+  MessageCapture messages;
+  gen_viewpathing(kViewpathFast);
+  EXPECT_FALSE(V_is_active());
+  EXPECT_EQ(V_get_nvpath(), nullptr);
+  const auto refusal = refusalOf(dir.path("top") + ";" + dir.path("x?y"), 1252);
+  EXPECT_THAT(messages.texts, ElementsAre(refusal, refusal));
 }
 
 TEST(ViewpathNodes, TheTopNodeIsAlsoKnownAsWritten) {

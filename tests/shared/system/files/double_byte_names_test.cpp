@@ -1,0 +1,70 @@
+// Runs under the ANSI code page 932. Of the names that the system gives, it lacks the yen sign, for which its
+// ANSI calls write a backslash, but has a two-byte form for a fullwidth backslash and for characters whose
+// second byte is that of a backslash.
+#include <windows.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "support/in_temp_dir.h"
+#include "support/look_alikes.h"
+#include "support/message_capture.h"
+#include "system/files/directory.h"
+#include "system/files/file_tree.h"
+#include "system/files/temp_name.h"
+#include "system/platform/environment.h"
+
+namespace {
+
+using testing::ElementsAre;
+using testing::UnorderedElementsAre;
+
+constexpr UINT kJapaneseCodePage = 932;
+
+// U+8868, whose second byte is 0x5C.
+constexpr wchar_t kTable = L'\x8868';
+
+class DoubleByteNames : public InTempDir {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(GetACP(), kJapaneseCodePage) << "The test program must start with WINE_LOCALE=ja_JP.UTF-8";
+  }
+
+  static std::vector<std::string> listing(const char* path) {
+    gen_dir_iter iter;
+    gen_dir_open(&iter, path);
+    std::vector<std::string> names;
+    while (const char* name = gen_dir_next(&iter)) names.emplace_back(name);
+    return names;
+  }
+};
+
+TEST_F(DoubleByteNames, AreListedExactlyOrNotAtAll) {
+  // The look-alike of the first file, sub\c, is another file.
+  dir.write("d/sub/c", "");
+  for (const std::wstring& name : {std::wstring(L"d\\sub") + kYenSign + L"c", L"d\\" + kLikeXThenY}) {
+    std::ofstream(dir.widePath(name)) << "";
+  }
+  std::filesystem::create_directory(dir.widePath(std::wstring(L"d\\") + kTable));
+  MessageCapture messages;
+  EXPECT_THAT(listing("d"), UnorderedElementsAre("sub", "x\x81\x5Fy", "\x95\x5C"));
+  EXPECT_THAT(messages.texts, ElementsAre(refusalOf("sub?c", kJapaneseCodePage)));
+
+  gen_remove_files("d");
+  EXPECT_THAT(listing("d"), UnorderedElementsAre("sub", "\x95\x5C"));
+  EXPECT_TRUE(dir.exists("d/sub/c"));
+}
+
+TEST_F(DoubleByteNames, OfTheTemporaryFolderAreTakenExactlyOrPassedOver) {
+  const std::wstring lacking = std::wstring(L"x") + kYenSign + L"y";
+  for (const std::wstring& folder : {lacking, kLikeXThenY})
+    std::filesystem::create_directories(dir.widePath(folder));
+  dir.makeDir("x/y");
+  _wputenv((L"TMP=" + dir.widePath(lacking).wstring()).c_str());
+  _wputenv((L"TEMP=" + dir.widePath(kLikeXThenY).wstring()).c_str());
+  MessageCapture messages;
+  EXPECT_EQ(gen_tempdir(nullptr), dir.path() + "\\x\x81\x5Fy");
+  EXPECT_THAT(messages.texts, ElementsAre(refusalOf(dir.path("x?y"), kJapaneseCodePage)));
+}
+
+}  // namespace
