@@ -5,6 +5,9 @@
 #include <lmcons.h>
 #include <shlobj.h>
 
+#include <optional>
+#include <string>
+
 #include "core/memory.h"
 #include "system/files/file_mode.h"
 #include "system/files/file_tree.h"
@@ -12,6 +15,7 @@
 #include "system/files/program_location.h"
 #include "system/platform/environment.h"
 #include "system/platform/system_function.h"
+#include "system/platform/system_path.h"
 #include "system/platform/windows_version.h"
 #include "text/copy.h"
 #include "text/path.h"
@@ -20,19 +24,26 @@ namespace {
 
 constexpr char kShell[] = "SHELL32";
 
+// A new text, or null after an error when the code page lacks a character of the name: the look-alike that
+// the ANSI calls give in its place could name another directory.
+char* exactCopy(std::wstring_view name) {
+  const std::optional<std::string> exact = exactName(name);
+  return exact ? newText(*exact) : nullptr;
+}
+
 // The ways to find the application-data directory give a new text, or null.
 
 char* directoryInVariable(const char* name) {
-  const char* value = gen_getenv_opt(name);
-  return isDirectory(value) ? gen_strdup(value) : nullptr;
+  const std::optional<std::string> value = nameInVariable(name);
+  return value && isDirectory(value->c_str()) ? newText(*value) : nullptr;
 }
 
 char* fromAppdataVariable() { return gen_is_winxp_or_later() ? directoryInVariable("APPDATA") : nullptr; }
 
 char* fromShellFolderPath() {
-  const auto getPath = systemFunction<decltype(SHGetSpecialFolderPathA)>(kShell, "SHGetSpecialFolderPathA");
-  char path[MAX_PATH];
-  return getPath && getPath(nullptr, path, CSIDL_APPDATA, TRUE) ? gen_strdup(path) : nullptr;
+  const auto getPath = systemFunction<decltype(SHGetSpecialFolderPathW)>(kShell, "SHGetSpecialFolderPathW");
+  wchar_t path[MAX_PATH];
+  return getPath && getPath(nullptr, path, CSIDL_APPDATA, TRUE) ? exactCopy(path) : nullptr;
 }
 
 void releaseShellItems(ITEMIDLIST* items) {
@@ -46,12 +57,12 @@ void releaseShellItems(ITEMIDLIST* items) {
 char* fromShellFolderLocation() {
   const auto locate =
       systemFunction<decltype(SHGetSpecialFolderLocation)>(kShell, "SHGetSpecialFolderLocation");
-  const auto getPath = systemFunction<decltype(SHGetPathFromIDListA)>(kShell, "SHGetPathFromIDListA");
+  const auto getPath = systemFunction<decltype(SHGetPathFromIDListW)>(kShell, "SHGetPathFromIDListW");
   ITEMIDLIST* items = nullptr;
   if (!locate || !getPath || FAILED(locate(nullptr, CSIDL_APPDATA, &items))) return nullptr;
   const std::unique_ptr<ITEMIDLIST, decltype(&releaseShellItems)> owner(items, releaseShellItems);
-  char path[MAX_PATH];
-  return getPath(items, path) ? gen_strdup(path) : nullptr;
+  wchar_t path[MAX_PATH];
+  return getPath(items, path) ? exactCopy(path) : nullptr;
 }
 
 char* fromProfileVariable() { return directoryInVariable("USERPROFILE"); }
@@ -67,11 +78,15 @@ char* madeBesideProgram() {
 
 }  // namespace
 
+// The name may become that of a directory.
 char* gen_username() {
-  static char name[UNLEN + 1];
-  DWORD size = sizeof name;
-  if (!*name && !GetUserNameA(name, &size)) *name = '\0';
-  return *name ? gen_strdup(name) : nullptr;
+  static const char* name = nullptr;
+  if (!name) {
+    wchar_t wide[UNLEN + 1];
+    DWORD size = UNLEN + 1;
+    if (GetUserNameW(wide, &size) && *wide) name = exactCopy(wide);
+  }
+  return name ? gen_strdup(name) : nullptr;
 }
 
 const char* gen_appdata_dir() {

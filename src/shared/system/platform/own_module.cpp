@@ -10,6 +10,7 @@
 
 #include "core/messages.h"
 #include "core/scoped.h"
+#include "system/platform/system_path.h"
 
 // The linker places this symbol at the start of the image.
 extern "C" IMAGE_DOS_HEADER __ImageBase;
@@ -57,10 +58,10 @@ std::string findOwnPath() {
 std::string moduleFileName(void* module) {
   constexpr DWORD kLongestPath = 0x10000;
   for (DWORD size = MAX_PATH; size <= 2 * kLongestPath; size *= 2) {
-    std::string path(size, '\0');
+    std::wstring path(size, '\0');
     // A name that fills the buffer was cut.
-    path.resize(GetModuleFileNameA(static_cast<HMODULE>(module), path.data(), size));
-    if (path.size() < size) return path;
+    path.resize(GetModuleFileNameW(static_cast<HMODULE>(module), path.data(), size));
+    if (path.size() < size) return path.empty() ? std::string() : exactName(path).value_or(std::string());
   }
   return {};
 }

@@ -3,7 +3,8 @@
 
 #include <string>
 
-// The file of any loaded module, or of the executable for null. Empty on failure.
+// The file of any loaded module, or of the executable for null. Empty on failure, and after an error when the
+// code page lacks a character of the name.
 std::string moduleFileName(void* module);
 
 // The module's own file. When that cannot be found, the cause is reported and a placeholder stands in.

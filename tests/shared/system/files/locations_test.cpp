@@ -4,6 +4,7 @@
 #include "support/in_temp_dir.h"
 #include "support/look_alikes.h"
 #include "support/message_capture.h"
+#include "support/under_wine.h"
 #include "system/files/file_type.h"
 #include "system/files/program_location.h"
 #include "system/files/user.h"
@@ -152,6 +153,27 @@ TEST_F(Locations, ElseTheShellKnowsTheApplicationData) {
   EXPECT_EQ(gen_appdata_dir(), usual);
 }
 
+TEST_F(Locations, AnApplicationDataVariableThatTheCodePageCannotHoldCountsAsNone) {
+  // Its look-alike, x\y, is another directory.
+  const std::string usual = gen_getenv("APPDATA", "");
+  const std::filesystem::path folder = dir.widePath(kLikeXThenY);
+  std::filesystem::create_directories(folder);
+  dir.makeDir("x/y");
+  _wputenv((L"APPDATA=" + folder.wstring()).c_str());
+  MessageCapture messages;
+  EXPECT_EQ(gen_appdata_dir(), usual);
+  EXPECT_THAT(messages.texts, ElementsAre(refusalOf(dir.path("x?y"), 1252)));
+}
+
 TEST(User, HasTheSystemsName) { EXPECT_EQ(take(gen_username()), gen_getenv("USERNAME", "")); }
+
+// The name may become that of a folder. Wine takes it from a variable, which lets a test choose it.
+TEST(User, ANameThatTheCodePageCannotHoldIsRefused) {
+  if (!underWine()) GTEST_SKIP() << "Only under Wine can a test choose the user's name";
+  _wputenv((std::wstring(L"WINEUSERNAME=me") + kFullwidthBackslash + L"you").c_str());
+  MessageCapture messages;
+  EXPECT_EQ(gen_username(), nullptr);
+  EXPECT_THAT(messages.texts, ElementsAre(refusalOf("me?you", 1252)));
+}
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "core/memory.h"
 #include "sam3flash/sam3flash.h"
 #include "support/child_process.h"
+#include "support/look_alikes.h"
 #include "support/message_capture.h"
 #include "support/temp_dir.h"
 #include "support/texts.h"
@@ -63,6 +64,23 @@ TEST_F(SwitchSources, EachOverridesThoseBeforeIt) {
 
   EXPECT_THAT(probe({"-QELZalpha", "-QELXBeta", "-QELArgZBeta"}),
               ElementsAre("Alpha=0 Command Line", "Beta=0 Command Line Arg"));
+}
+
+TEST_F(SwitchSources, AModulePathThatTheCodePageCannotHoldIsNotTakenForALookAlike) {
+  // Beside the look-alike of the probe's path, x\y\probe.exe, lies another switch file.
+  const std::filesystem::path folder = dir.widePath(kLikeXThenY);
+  std::filesystem::create_directories(folder);
+  std::filesystem::copy_file(builtFile("switch_probe.exe"), folder / "probe.exe");
+  dir.write("x/y/probe.gsw", "Alpha 0\n");
+
+  // The system finds the program in the current directory, and gives its path in its own characters.
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(folder);
+  const Lines output = ChildProcess({"probe.exe"}).finish();
+  std::filesystem::current_path(before);
+  EXPECT_THAT(output, ElementsAre(refusalOf(dir.path("x?y/probe.exe"), 1252),
+                                  HasSubstr("Unable to determine module filename."), "Alpha=1 Compiled In",
+                                  "Beta=0 Compiled In"));
 }
 
 TEST_F(SwitchSources, OneThatChangesNothingLeavesNoTrace) {
