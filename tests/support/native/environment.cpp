@@ -3,6 +3,11 @@
 
 #include <algorithm>
 
+std::optional<std::string> nameInVariable(const char* name) {
+  const char* value = gen_getenv_opt(name);
+  return value ? std::optional<std::string>(value) : std::nullopt;
+}
+
 std::vector<std::string> namesInVariable(const char* name) {
   const std::string_view list = gen_getenv(name, "");
   std::vector<std::string> names;

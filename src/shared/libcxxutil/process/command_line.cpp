@@ -16,7 +16,6 @@
 #include "system/platform/environment.h"
 #include "system/platform/run_program.h"
 #include "system/platform/script_command.h"
-#include "system/platform/system_path.h"
 #include "text/copy.h"
 #include "text/inspect.h"
 #include "text/path_extension.h"
@@ -55,9 +54,9 @@ UTString scriptLine(const char* interpreter, const UTString& command) {
 
 UTString commandInterpreter() {
   if (const std::string interpreter = comspecPath(); !interpreter.empty()) return interpreter.c_str();
-  std::string root = exactVariable("SYSTEMROOT");
-  if (root.empty()) root = exactVariable("WINDIR");
-  return !root.empty() ? UTString(root.c_str()) + "\\system32\\cmd.exe" : "C:\\windows\\system32\\cmd.exe";
+  std::optional<std::string> root = nameInVariable("SYSTEMROOT");
+  if (!root) root = nameInVariable("WINDIR");
+  return root ? UTString(root->c_str()) + "\\system32\\cmd.exe" : "C:\\windows\\system32\\cmd.exe";
 }
 
 void appendArgument(UTString* line, const char* argument) {

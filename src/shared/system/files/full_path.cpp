@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
+#include <string>
 
 #include "core/memory.h"
 #include "system/platform/environment.h"
@@ -25,7 +27,9 @@ char* canonicalCopy(const char* path) { return gen_path_canon(gen_strdup(path));
 
 const char* gen_home_dir() {
   static const char* home = nullptr;
-  if (!home) home = gen_strdup(gen_getenv_opt("HOME"));
+  if (const std::optional<std::string> value = home ? std::nullopt : nameInVariable("HOME")) {
+    home = newText(*value);
+  }
   return home;
 }
 

@@ -133,7 +133,7 @@ bool isScriptName(std::string_view program) {
 }
 
 std::string comspecPath() {
-  const std::string variable = exactVariable("COMSPEC");
+  const std::string variable = nameInVariable("COMSPEC").value_or(std::string());
   const std::string_view value = variable;
   const bool quoted = value.size() >= 2 && value.starts_with('"') && value.ends_with('"');
   return std::string(quoted ? value.substr(1, value.size() - 2) : value);

@@ -40,11 +40,6 @@ std::wstring systemVariable(const char* name) {
       [&](wchar_t* buffer, DWORD size) { return GetEnvironmentVariableW(wideName.c_str(), buffer, size); });
 }
 
-std::string exactVariable(const char* name) {
-  const std::wstring value = systemVariable(name);
-  return value.empty() ? std::string() : exactOrEmpty(value);
-}
-
 bool isSystemFile(const std::wstring& path) {
   const DWORD attributes = path.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(path.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);

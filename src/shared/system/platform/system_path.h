@@ -13,12 +13,9 @@
 std::optional<std::string> exactName(std::wstring_view name);
 
 // The value of an environment variable in the system's characters; empty when it is not set. For a variable
-// that names files or folders, such as PATH or TMP, where gen_getenv may give a look-alike.
+// that names files or folders, such as PATH or TMP, where gen_getenv may give a look-alike (see also
+// nameInVariable).
 std::wstring systemVariable(const char* name);
-
-// The value of the variable converted exactly; empty when it is not set, and after an error when it has no
-// exact form.
-std::string exactVariable(const char* name);
 
 // Whether `path` names a file, not a folder. Asked in the system's characters, so that a name of MAX_PATH
 // characters or more, in the long form, is found too.
