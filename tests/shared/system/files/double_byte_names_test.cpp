@@ -11,6 +11,7 @@
 #include "support/message_capture.h"
 #include "system/files/directory.h"
 #include "system/files/file_tree.h"
+#include "system/files/file_type.h"
 #include "system/files/temp_name.h"
 #include "system/platform/environment.h"
 
@@ -53,6 +54,19 @@ TEST_F(DoubleByteNames, AreListedExactlyOrNotAtAll) {
   gen_remove_files("d");
   EXPECT_THAT(listing("d"), UnorderedElementsAre("sub", "\x95\x5C"));
   EXPECT_TRUE(dir.exists("d/sub/c"));
+}
+
+// The second byte of U+8868 is no separator at the end of a name. The names are the code page's, as the
+// ANSI calls take them.
+TEST_F(DoubleByteNames, EndingInTheByteOfABackslashAreTheirOwn) {
+  const std::string file = dir.path() + "\\\x95\x5C";
+  ASSERT_TRUE(CloseHandle(CreateFileA(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr)));
+  EXPECT_EQ(gen_path_type(file.c_str()), 0);
+  EXPECT_EQ(gen_remove_file(file.c_str()), 0);
+  EXPECT_EQ(GetFileAttributesA(file.c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(gen_mkdir(file.c_str(), 0777), 0);
+  EXPECT_EQ(gen_path_type(file.c_str()), 1);
+  EXPECT_EQ(gen_path_type((file + "\\").c_str()), 1);
 }
 
 TEST_F(DoubleByteNames, OfTheTemporaryFolderAreTakenExactlyOrPassedOver) {
