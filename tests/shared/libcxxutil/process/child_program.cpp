@@ -9,7 +9,8 @@
 //   count N       reads N bytes and prints how many came
 //   hang          outlasts every test
 //   exit N        ends with that code
-// With CHILD_REPORT set, it only writes its arguments into that file.
+// With CHILD_REPORT set, it only writes its arguments into that file, and with CHILD_SELF set too, first its
+// own path, in UTF-8, into that one.
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -57,10 +58,21 @@ int countInput(int wanted) {
   return count;
 }
 
+// Taken in the system's characters, which the code page may lack.
+void writeOwnPath(const char* file) {
+  std::wstring path(32768, L'\0');
+  path.resize(GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size())));
+  std::string text(3 * path.size(), '\0');
+  text.resize(WideCharToMultiByte(CP_UTF8, 0, path.data(), static_cast<int>(path.size()), text.data(),
+                                  static_cast<int>(text.size()), nullptr, nullptr));
+  std::ofstream(file, std::ios::binary) << text;
+}
+
 }  // namespace
 
 int main(int /*argc*/, char** argv) {
   if (const char* report = std::getenv("CHILD_REPORT")) {
+    if (const char* self = std::getenv("CHILD_SELF")) writeOwnPath(self);
     const std::string unfinished = std::string(report) + ".new";
     std::ofstream(unfinished) << bracketed(argv + 1);
     return std::rename(unfinished.c_str(), report);
