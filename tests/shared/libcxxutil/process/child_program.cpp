@@ -3,6 +3,7 @@
 //   name          prints its own argv[0]
 //   out T, err T  print the text
 //   env NAME      prints the variable
+//   wenv NAME     prints the variable as the system holds it, in UTF-8
 //   cwd           prints the working directory
 //   flood N       writes N letters to each output, by turns
 //   line, cat     copy one line, or all, of the input to the output
@@ -17,6 +18,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -58,14 +60,25 @@ int countInput(int wanted) {
   return count;
 }
 
+std::string utf8(const std::wstring& wide) {
+  std::string text(3 * wide.size(), '\0');
+  text.resize(WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), text.data(),
+                                  static_cast<int>(text.size()), nullptr, nullptr));
+  return text;
+}
+
 // Taken in the system's characters, which the code page may lack.
 void writeOwnPath(const char* file) {
   std::wstring path(32768, L'\0');
   path.resize(GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size())));
-  std::string text(3 * path.size(), '\0');
-  text.resize(WideCharToMultiByte(CP_UTF8, 0, path.data(), static_cast<int>(path.size()), text.data(),
-                                  static_cast<int>(text.size()), nullptr, nullptr));
-  std::ofstream(file, std::ios::binary) << text;
+  std::ofstream(file, std::ios::binary) << utf8(path);
+}
+
+std::string wideVariable(const char* name) {
+  std::wstring value(32768, L'\0');
+  const std::wstring wideName(name, name + std::strlen(name));
+  value.resize(GetEnvironmentVariableW(wideName.c_str(), value.data(), static_cast<DWORD>(value.size())));
+  return utf8(value);
 }
 
 }  // namespace
@@ -88,6 +101,7 @@ int main(int /*argc*/, char** argv) {
     if (step == "out") put(1, *next++);
     if (step == "err") put(2, *next++);
     if (step == "env") put(1, variable(*next++));
+    if (step == "wenv") put(1, wideVariable(*next++));
     if (step == "cwd") put(1, std::filesystem::current_path().string());
     if (step == "flood") flood(std::atoi(*next++));
     if (step == "line") copyLine();

@@ -164,6 +164,16 @@ TEST(UTCommand, SetsTheFolderAndTheEnvironment) {
   EXPECT_EQ(child.run(), "inherited,new,before:" + dir.path("bin") + dir.path());
 }
 
+// Read back through the ANSI environment, U+FF02 would reach the child as a quote.
+TEST(UTCommand, HandsOnTheInheritedEnvironmentAsTheSystemHoldsIt) {
+  _wputenv(L"KEPT=a\uFF02b");
+  Child child({"wenv", "KEPT", "wenv", "ADDED"});
+  child.addEnv("ADDED", "c");
+  EXPECT_EQ(child.run(),
+            "a\xEF\xBC\x82"
+            "bc");
+}
+
 TEST(UTCommand, ConversesLineByLine) {
   Child child({"line", "line", "err", "e\n", "out", "rest", "line"});
   ASSERT_TRUE(child.execute());
