@@ -1,6 +1,8 @@
 // Setting up and starting a UTCommand, and its results.
 #include "libcxxutil/process/ut_command.h"
 
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "core/assertions.h"
@@ -26,7 +28,9 @@ GenPtr<char> libraryPathFor(const char* program) {
                               ? gen_strdup(program)
                               : gen_find_program(program, /*searchProgdir=*/false, /*canonical=*/true));
   const GenPtr<char> dir(gen_path_dirname(path.get()));
-  return GenPtr<char>(dir ? gen_strjoin_char(gen_getenv_opt(kLibraryPath), ':', dir.get()) : nullptr);
+  if (!dir) return nullptr;
+  const std::optional<std::string> old = nameInVariable(kLibraryPath);
+  return GenPtr<char>(gen_strjoin_char(old ? old->c_str() : nullptr, ':', dir.get()));
 }
 
 const char* capturedBytes(const MarshalBuffer& buffer, int* length) {

@@ -164,14 +164,24 @@ TEST(UTCommand, SetsTheFolderAndTheEnvironment) {
   EXPECT_EQ(child.run(), "inherited,new,before:" + dir.path("bin") + dir.path());
 }
 
-// Read back through the ANSI environment, U+FF02 would reach the child as a quote.
+// Read back through the ANSI environment, U+FF02 would reach the child as a quote, and U+FF3C in a list of
+// folders as a backslash: a value that the code page lacks a character of counts as not set where the library
+// builds on it.
 TEST(UTCommand, HandsOnTheInheritedEnvironmentAsTheSystemHoldsIt) {
+  const TempDir dir;
   _wputenv(L"KEPT=a\uFF02b");
-  Child child({"wenv", "KEPT", "wenv", "ADDED"});
+  _wputenv(L"LD_LIBRARY_PATH=x\uFF3Cy");
+  Child child({"wenv", "KEPT", "wenv", "ADDED", "out", ",", "wenv", "LD_LIBRARY_PATH"});
+  child.replaceArg(copyChild(dir, "bin", "tool.exe").c_str(), 0);
   child.addEnv("ADDED", "c");
+  child.setAddProgramDirToLibraryPath(true);
+  const MessageCapture messages;
   EXPECT_EQ(child.run(),
             "a\xEF\xBC\x82"
-            "bc");
+            "bc," +
+                dir.path("bin"));
+  EXPECT_THAT(messages.texts, ElementsAre("The name x?y holds a character that the code page " +
+                                          std::to_string(GetACP()) + " lacks"));
 }
 
 TEST(UTCommand, ConversesLineByLine) {
