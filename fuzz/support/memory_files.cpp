@@ -52,6 +52,8 @@ std::unique_ptr<DirectorySearch> DirectorySearch::begin(const char*) {
 }
 
 char* gen_fullpath(const char* path) { return gen_strdup(path); }
+const char* gen_getcwd() { return "."; }
+void gen_reset_cwd() {}
 
 // The rest finds nothing and makes nothing.
 int gen_path_type_in(const char*, const char*) { return 0; }
