@@ -3,11 +3,11 @@
 #include <windows.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <utility>
 
 #include "core/os.h"
-
 #include "system/files/file_type.h"
 #include "system/platform/argument_quoting.h"
 #include "system/platform/process_limits.h"

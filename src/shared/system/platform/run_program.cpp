@@ -13,7 +13,6 @@
 #include "core/exit.h"
 #include "core/os.h"
 #include "system/platform/argument_quoting.h"
-#include "system/platform/environment.h"
 #include "system/platform/process_limits.h"
 #include "system/platform/script_command.h"
 #include "system/platform/system_function.h"
