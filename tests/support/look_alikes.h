@@ -15,7 +15,10 @@ inline const std::wstring kLikeXThenY = std::wstring(L"x") + kFullwidthBackslash
 
 // The error with which the library refuses a name of the system that holds a character which the code page
 // lacks; `shown` is the name with a '?' in place of each.
+inline std::string refusalText(const std::string& shown, int codePage) {
+  return "The name " + shown + " holds a character that the code page " + std::to_string(codePage) + " lacks";
+}
+
 inline testing::Matcher<const std::string&> refusalOf(const std::string& shown, int codePage) {
-  return testing::HasSubstr("The name " + shown + " holds a character that the code page " +
-                            std::to_string(codePage) + " lacks");
+  return testing::HasSubstr(refusalText(shown, codePage));
 }

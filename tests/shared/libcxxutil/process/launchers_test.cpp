@@ -12,6 +12,7 @@
 #include "libcxxutil/process/ut_command.h"
 #include "libcxxutil/process/working_dir_guard.h"
 #include "shared/libcxxutil/process/child.h"
+#include "support/look_alikes.h"
 #include "support/message_capture.h"
 #include "support/owned_text.h"
 #include "system/files/program_location.h"
@@ -163,9 +164,7 @@ TEST_F(Launch, ABrowserCommandWithACharacterThatTheCodePageLacksIsAnError) {
   char* error = nullptr;
   EXPECT_EQ(ut_browser_command_line("page.html", &error), nullptr);
   EXPECT_EQ(take(error), "Error: Could not read Windows registry to find the default HTML browser.");
-  EXPECT_THAT(messages.texts,
-              testing::ElementsAre("The name browser ?%1? -x holds a character that the code page " +
-                                   std::to_string(GetACP()) + " lacks"));
+  EXPECT_THAT(messages.texts, testing::ElementsAre(refusalText("browser ?%1? -x", GetACP())));
 }
 
 TEST_F(Launch, NoRoadStartsAScriptWithALineBreakInAnArgument) {

@@ -7,6 +7,7 @@
 #include "core/os.h"
 #include "shared/libcxxutil/process/child.h"
 #include "support/allocation_tracker.h"
+#include "support/look_alikes.h"
 #include "support/message_capture.h"
 #include "support/open_handles.h"
 #include "support/owned_text.h"
@@ -180,8 +181,7 @@ TEST(UTCommand, HandsOnTheInheritedEnvironmentAsTheSystemHoldsIt) {
             "a\xEF\xBC\x82"
             "bc," +
                 dir.path("bin"));
-  EXPECT_THAT(messages.texts, ElementsAre("The name x?y holds a character that the code page " +
-                                          std::to_string(GetACP()) + " lacks"));
+  EXPECT_THAT(messages.texts, ElementsAre(refusalText("x?y", GetACP())));
 }
 
 TEST(UTCommand, ConversesLineByLine) {
