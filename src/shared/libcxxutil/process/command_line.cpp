@@ -69,11 +69,47 @@ void appendArgument(UTString* line, const char* argument) {
   }
 }
 
-// The length of the first word, with its quotes if it has any; 0 when they are not closed.
-size_t firstWordLength(const char* command) {
-  if (*command != '"') return std::strcspn(command, kBlanks);
-  const char* closing = std::strchr(command + 1, '"');
-  return closing ? closing + 1 - command : 0;
+// With `locate`, a script that the first word names is found where the command is to run, in `dir` or this
+// process's folder, and written in its place by its full path: the interpreter then runs the file that was
+// checked, and looks for none by rules of its own.
+std::optional<Invocation> commandInvocation(const char* command, const char* dir, bool locate) {
+  command = skipBlanks(command);
+  const int length = static_cast<int>(commandWordLength(command));
+  if (length == 0) return std::nullopt;
+  const bool quoted = *command == '"';
+  const UTString program =
+      withExtension(quoted ? UTString(command + 1, length - 2) : UTString(command, length));
+  UTString word = quoted ? inQuotes(program) : program;
+  if (locate && isScriptName(program)) {
+    const std::optional<std::string> script = locateScript(program.view(), dir);
+    const char* const noArguments[] = {nullptr};
+    if (!script || !percentsReachScript(*script, noArguments)) return std::nullopt;
+    word = scriptWord(*script).c_str();
+  }
+
+  Invocation invocation;
+  invocation.named = program;
+  invocation.dir = dir;
+  invocation.commandLine = word + (command + length);
+  if (const std::string interpreter = isScript(program) ? comspecPath() : ""; !interpreter.empty()) {
+    invocation.commandLine = scriptLine(interpreter.c_str(), invocation.commandLine);
+  }
+  return invocation;
+}
+
+std::optional<Invocation> commandLineInvocation(const char* line, bool locate) {
+  constexpr std::string_view kDirPrefix = "cd ";
+  if (!line) return std::nullopt;
+  line = skipBlanks(line);
+  if (!viewOf(line).starts_with(kDirPrefix)) {
+    return commandInvocation(GenPtr<char>(ut_single_to_double_quotes(line)).get(), nullptr, locate);
+  }
+
+  const char* dirStart = skipBlanks(line + kDirPrefix.size());
+  const char* dirEnd = std::strchr(dirStart, ';');
+  if (!dirEnd) return std::nullopt;
+  const UTString dir(withoutTrailingBlanks({dirStart, dirEnd}));
+  return commandInvocation(dirEnd + 1, GenPtr<char>(gen_unquote(dir.chars())).get(), locate);
 }
 
 }  // namespace
@@ -108,37 +144,19 @@ std::optional<Invocation> invocationOfArguments(const char* program, const char*
 }
 
 std::optional<Invocation> invocationOfCommand(const char* command) {
-  command = skipBlanks(command);
-  const int length = static_cast<int>(firstWordLength(command));
-  if (length == 0) return std::nullopt;
-  const bool quoted = *command == '"';
-  const UTString program =
-      withExtension(quoted ? UTString(command + 1, length - 2) : UTString(command, length));
-
-  Invocation invocation;
-  invocation.named = program;
-  invocation.commandLine = (quoted ? inQuotes(program) : program) + (command + length);
-  if (const std::string interpreter = isScript(program) ? comspecPath() : ""; !interpreter.empty()) {
-    invocation.commandLine = scriptLine(interpreter.c_str(), invocation.commandLine);
-  }
-  return invocation;
+  return commandInvocation(command, nullptr, /*locate=*/false);
 }
 
 std::optional<Invocation> invocationOfCommandLine(const char* line) {
-  constexpr std::string_view kDirPrefix = "cd ";
-  if (!line) return std::nullopt;
-  line = skipBlanks(line);
-  if (!viewOf(line).starts_with(kDirPrefix)) {
-    return invocationOfCommand(GenPtr<char>(ut_single_to_double_quotes(line)).get());
-  }
+  return commandLineInvocation(line, /*locate=*/false);
+}
 
-  const char* dirStart = skipBlanks(line + kDirPrefix.size());
-  const char* dirEnd = std::strchr(dirStart, ';');
-  std::optional<Invocation> invocation = dirEnd ? invocationOfCommand(dirEnd + 1) : std::nullopt;
-  if (!invocation) return std::nullopt;
-  const UTString dir(withoutTrailingBlanks({dirStart, dirEnd}));
-  invocation->dir = GenPtr<char>(gen_unquote(dir.chars())).get();
-  return invocation;
+std::optional<Invocation> locatedCommand(const char* command, const char* dir) {
+  return commandInvocation(command, dir, /*locate=*/true);
+}
+
+std::optional<Invocation> locatedCommandLine(const char* line) {
+  return commandLineInvocation(line, /*locate=*/true);
 }
 
 bool ut_set_quote_ampersand(bool quote) { return std::exchange(quoteAmpersand, quote); }
@@ -170,7 +188,7 @@ bool ut_command_line_too_long(const char* text) {
 
 char* ut_cmd_exe_command(const char* command) {
   std::string text(viewOf(command));
-  std::replace(text.data(), text.data() + firstWordLength(text.c_str()), '/', '\\');
+  std::replace(text.data(), text.data() + commandWordLength(text.c_str()), '/', '\\');
 
   // The interpreter keeps these quotes when all that they hold is a program's name, and else drops them.
   return gen_strdup(interpreterLine(commandInterpreter(), inQuotes(text.c_str())).chars());

@@ -34,6 +34,13 @@ std::optional<Invocation> invocationOfCommand(const char* command);
 // runs as written (see invocationOfCommand).
 std::optional<Invocation> invocationOfCommandLine(const char* line);
 
+// The same, as they start where they are to run, in `dir` or in the folder of the "cd" form, or else in this
+// process's folder. A script that the first word names is found there (see locateScript) and written in its
+// place by its full path, so that the interpreter runs the file that was checked; nothing when it is refused,
+// as it is when it is missing, names a device or has no plain form.
+std::optional<Invocation> locatedCommand(const char* command, const char* dir);
+std::optional<Invocation> locatedCommandLine(const char* line);
+
 // Whether arguments with a '&' are quoted, as they are at first. Returns the old setting.
 bool ut_set_quote_ampersand(bool quote);
 

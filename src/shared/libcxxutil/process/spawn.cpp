@@ -28,21 +28,6 @@ UTString locateProgram(const char* program) {
   return found.empty() ? program : found.c_str();
 }
 
-// The interpreter would look for a script from the child's folder, and along PATH only after it has run the
-// line. So a script is found here as a program is, and handed over by its full path; null when it is not
-// there, as CreateProcess fails for a program that is not, and after an error when that path cannot be
-// handed over (see scriptPath).
-UTString locateScript(const UTString& script) {
-  if (!scriptNameIsWhole(script.view())) return {};
-  const UTString found = locateProgram(script.chars());
-  if (!isSystemFile(found.view())) {
-    SetLastError(ERROR_FILE_NOT_FOUND);
-    return {};
-  }
-  const std::optional<std::string> path = scriptPath(found.view());
-  return path ? path->c_str() : UTString();
-}
-
 void redirect(STARTUPINFOW* startup, const StandardHandles& handles) {
   if (!handles.input && !handles.output && !handles.error) return;
   const auto orInvalid = [](HANDLE handle) { return handle ? handle : INVALID_HANDLE_VALUE; };
@@ -118,11 +103,13 @@ bool spawnInvocation(const Invocation& invocation, ProcessHandle* pid, const Sta
 bool spawnArguments(const char* program, const char* const* argv, const char* dir, ProcessHandle* pid,
                     const StandardHandles& handles, uint32_t creationFlags, const std::wstring* environment) {
   if (!argv || !argv[0]) return false;
-  UTString script = programToStart(program, argv);
-  if (isScriptName(script)) {
-    script = locateScript(script);
-    if (script.isNull() || !percentsReachScript(script, argv)) return false;
-    program = script.chars();
+  // The interpreter would look for a script from the child's folder, and along PATH only after it has run
+  // the line. So a script is found here as a program is, and handed over by its full path.
+  std::optional<std::string> script;
+  if (const UTString named = programToStart(program, argv); isScriptName(named)) {
+    script = locateScript(named.view());
+    if (!script || !percentsReachScript(*script, argv)) return false;
+    program = script->c_str();
   }
   std::optional<Invocation> invocation = invocationOfArguments(program, argv);
   if (!invocation) return false;
@@ -149,15 +136,8 @@ bool ut_spawnv(const char* program, ProcessHandle* pid, const StandardHandles& h
 
 bool ut_spawn_command_line(const char* commandLine, ProcessHandle* pid, const StandardHandles& handles,
                            uint32_t creationFlags) {
-  const std::optional<Invocation> invocation = invocationOfCommandLine(commandLine);
-  if (!invocation) return false;
-  // The system refuses a line whose program is not there, but the interpreter that a script goes to would
-  // start, and fail by itself.
-  if (isScriptName(invocation->named) && !isSystemFile(locateProgram(invocation->named.chars()).view())) {
-    SetLastError(ERROR_FILE_NOT_FOUND);
-    return false;
-  }
-  return spawnInvocation(*invocation, pid, handles, creationFlags);
+  const std::optional<Invocation> invocation = locatedCommandLine(commandLine);
+  return invocation && spawnInvocation(*invocation, pid, handles, creationFlags);
 }
 
 bool ut_set_hide_console(bool hide) { return std::exchange(hideConsole, hide); }

@@ -48,7 +48,9 @@ bool ut_spawnv(const char* program, ProcessHandle* pid, const StandardHandles& h
 bool spawnArguments(const char* program, const char* const* argv, const char* dir, ProcessHandle* pid,
                     const StandardHandles& handles, uint32_t creationFlags, const std::wstring* environment);
 
-// Takes the lines that invocationOfCommandLine does, and runs them as written (see invocationOfCommand).
+// Takes the lines that invocationOfCommandLine does, and runs them as written (see invocationOfCommand), but
+// for a script that a line names: that is found where the line runs, and refused when it cannot run (see
+// locatedCommandLine).
 bool ut_spawn_command_line(const char* commandLine, ProcessHandle* pid, const StandardHandles& handles,
                            uint32_t creationFlags);
 

@@ -41,10 +41,9 @@ ScopedHandle openForAppending(const char* fileName) {
 bool ut_spawn_to_file(const char* commandLine, ProcessHandle* pid, std::unique_ptr<UTPipeStream>* pipe,
                       bool toStdout, bool toStderr, FILE* file, bool unbuffered, const char* dir) {
   if (!file || !commandLine) return false;
-  std::optional<Invocation> invocation =
-      dir ? invocationOfCommand(commandLine) : invocationOfCommandLine(commandLine);
+  const std::optional<Invocation> invocation =
+      dir ? locatedCommand(commandLine, dir) : locatedCommandLine(commandLine);
   if (!invocation) return false;
-  if (dir) invocation->dir = dir;
 
   std::fflush(file);  // what we have written belongs before the child's text
   if (unbuffered) std::setvbuf(file, nullptr, _IONBF, 0);

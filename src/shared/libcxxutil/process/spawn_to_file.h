@@ -1,5 +1,6 @@
 // Running a command line, as ut_spawn_command_line does, with its output in a file. Each runs the line as
-// written, a script's '%' and operators included (see invocationOfCommand).
+// written, a script's '%' and operators included (see invocationOfCommand), and refuses a script that it
+// names as locatedCommand does.
 #pragma once
 
 #include <cstdio>
@@ -9,7 +10,7 @@
 #include "libcxxutil/process/process_handle.h"
 
 // Starts the child with a hidden console. `pipe`, unless null, receives a stream that writes to its input.
-// With a `dir`, the line is passed on as written.
+// With a `dir`, the line is passed on as written, and runs in that folder, where its script is looked for.
 bool ut_spawn_to_file(const char* commandLine, ProcessHandle* pid, std::unique_ptr<UTPipeStream>* pipe,
                       bool toStdout, bool toStderr, FILE* file, bool unbuffered, const char* dir);
 

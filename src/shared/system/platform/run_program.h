@@ -8,7 +8,8 @@ bool hasConsole();
 // The child shares the standard streams unless `letters`, which may be null, holds a 'q'. The line runs as
 // written: one that starts the command interpreter hands it each '%' and operator to read, and under Wine
 // the interpreter expands a '%' once more inside a script. Text from outside belongs in an argument vector,
-// such as that of gen_execvp_quoted, ut_spawnv or a UTCommand.
+// such as that of gen_execvp_quoted, ut_spawnv or a UTCommand. A script that the line's first word names is
+// found and checked as locateScript does, and runs by the full path found; -1 when it is refused.
 int gen_spawn(const char* commandLine, const char* letters);
 inline int gen_system(const char* commandLine) { return gen_spawn(commandLine, ""); }
 

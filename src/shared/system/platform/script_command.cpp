@@ -11,6 +11,7 @@
 #include "system/platform/windows_version.h"
 #include "text/compare.h"
 #include "text/inspect.h"
+#include "text/path_components.h"
 #include "text/path_extension.h"
 #include "text/search.h"
 
@@ -101,6 +102,27 @@ std::string plainForm(std::string_view path) {
   return share ? "\\" + rest.substr(kShare.size()) : rest;
 }
 
+// Where a script that is to run in `folder` is found: a name with a root as it stands, a relative one in that
+// folder, and a bare one that the folder lacks along PATH, where the interpreter would look next.
+std::string scriptInFolder(std::string_view script, std::string_view folder) {
+  const std::string name(script);
+  if (hasDrive(name.c_str()) || script.starts_with('\\') || script.starts_with('/')) return name;
+  std::string joined(folder);
+  if (!joined.empty() && !joined.ends_with('\\') && !joined.ends_with('/')) joined.push_back('\\');
+  joined += name;
+  if (!gen_path_is_leaf(name.c_str()) || isSystemFile(joined)) return joined;
+  const std::string found = systemSearchPath(name.c_str(), nullptr, systemVariable("PATH"));
+  return found.empty() ? joined : found;
+}
+
+// Where a script that is to run in this process's folder is found, as a program is.
+std::string scriptHere(std::string_view script) {
+  const std::string name(script);
+  if (!gen_path_is_leaf(name.c_str()) || isSystemFile(name)) return name;
+  const std::string found = systemSearchPath(name.c_str(), ".exe");
+  return found.empty() ? name : found;
+}
+
 }  // namespace
 
 bool scriptNameIsWhole(std::string_view script) { return holdsNoFlaw(script); }
@@ -125,6 +147,24 @@ std::optional<std::string> scriptPath(std::string_view script) {
   }
   if (!programNameFits(full)) return std::nullopt;
   return full;
+}
+
+std::optional<std::string> locateScript(std::string_view script, const char* folder) {
+  if (!holdsNoFlaw(script)) return std::nullopt;
+  const std::string found = folder ? scriptInFolder(script, folder) : scriptHere(script);
+  // A device is there too, in any folder; scriptPath tells it from a script.
+  if (!isSystemFile(found)) {
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return std::nullopt;
+  }
+  return scriptPath(found);
+}
+
+std::string scriptWord(std::string_view path) {
+  std::string word = "\"";
+  appendWithoutVariables(&word, path);
+  word.push_back('"');
+  return word;
 }
 
 bool isScriptName(std::string_view program) {
@@ -161,9 +201,7 @@ bool percentsReachScript(std::string_view script, const char* const* argv) {
 // know the substring above, and not to replace "!NAME!".
 std::optional<ScriptCommand> scriptCommand(std::string_view script, const char* const* argv) {
   if (!holdsNoFlaw(script)) return std::nullopt;
-  std::string command = "\"";
-  appendWithoutVariables(&command, script);
-  command.push_back('"');
+  std::string command = scriptWord(script);
   for (int position = 1; argv[0] && argv[position]; ++position) {
     if (const char* flaw = flawIn(argv[position])) {
       gen_error("Argument %d of the script %s holds %s, which no script can receive", position,

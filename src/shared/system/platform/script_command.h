@@ -33,6 +33,19 @@ bool scriptNameIsWhole(std::string_view script);
 // exactName), and when `script` is not whole (see scriptNameIsWhole).
 std::optional<std::string> scriptPath(std::string_view script);
 
+// The path by which the interpreter is to run the script that a vector or a line names (see scriptPath),
+// found as the system finds a program. Without `folder` a relative name is taken from this process's folder,
+// and a bare one from there and then along the system's search path. With `folder`, the one in which the
+// script is to run, a relative name is taken from that folder (itself taken from this process's when it is
+// relative), and a bare one from there and then along PATH, where the interpreter would look for it. Nothing,
+// with ERROR_FILE_NOT_FOUND as the last error, when no file is there, and after an error when the name or
+// the path found is refused (see scriptNameIsWhole and scriptPath).
+std::optional<std::string> locateScript(std::string_view script, const char* folder = nullptr);
+
+// The path of a script as the first word of the interpreter's line: in quotes, with each '%' kept from the
+// interpreter's variables.
+std::string scriptWord(std::string_view path);
+
 // The interpreter's line that runs `script` and hands it argv[1], argv[2], ... of the null-terminated
 // `argv` unchanged; argv[0], which may end `argv`, is not passed on. A quote inside an argument is written
 // as two, which only programs built on the C run time's rule of 2008 and later read back as one. Nothing,

@@ -22,6 +22,17 @@ std::wstring answerOf(Ask ask) {
 
 std::string exactOrEmpty(std::wstring_view name) { return exactName(name).value_or(std::string()); }
 
+std::string searchPathFor(const char* name, const char* extension, const wchar_t* folders) {
+  const std::wstring wideName = os_ansi_to_wide(viewOf(name));
+  const std::wstring wideExtension = os_ansi_to_wide(viewOf(extension));
+  if (wideName.empty()) return {};
+  const std::wstring found = answerOf([&](wchar_t* buffer, DWORD size) {
+    return SearchPathW(folders, wideName.c_str(), extension ? wideExtension.c_str() : nullptr, size, buffer,
+                       nullptr);
+  });
+  return found.empty() ? std::string() : exactOrEmpty(found);
+}
+
 }  // namespace
 
 std::optional<std::string> exactName(std::wstring_view name) {
@@ -72,12 +83,9 @@ std::string systemFullPath(const char* path) {
 }
 
 std::string systemSearchPath(const char* name, const char* extension) {
-  const std::wstring wideName = os_ansi_to_wide(viewOf(name));
-  const std::wstring wideExtension = os_ansi_to_wide(viewOf(extension));
-  if (wideName.empty()) return {};
-  const std::wstring found = answerOf([&](wchar_t* buffer, DWORD size) {
-    return SearchPathW(nullptr, wideName.c_str(), extension ? wideExtension.c_str() : nullptr, size, buffer,
-                       nullptr);
-  });
-  return found.empty() ? std::string() : exactOrEmpty(found);
+  return searchPathFor(name, extension, nullptr);
+}
+
+std::string systemSearchPath(const char* name, const char* extension, const std::wstring& folders) {
+  return folders.empty() ? std::string() : searchPathFor(name, extension, folders.c_str());
 }

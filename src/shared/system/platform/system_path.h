@@ -34,3 +34,6 @@ std::wstring systemFullPath(std::wstring_view path);
 // The file that the system's search path holds for `name`, tried with `extension` when the name has none;
 // empty when there is none, and after an error when it has no exact form.
 std::string systemSearchPath(const char* name, const char* extension);
+// The same along `folders`, a list of them such as PATH holds, in place of the system's search path; empty
+// when there are none.
+std::string systemSearchPath(const char* name, const char* extension, const std::wstring& folders);

@@ -11,10 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "core/memory.h"
 #include "core/scoped.h"
 #include "libcxxutil/process/pipe_stream.h"
 #include "libcxxutil/process/process_handle.h"
 #include "libcxxutil/process/spawn.h"
+#include "libcxxutil/process/spawn_to_file.h"
 #include "libcxxutil/process/ut_command.h"
 #include "support/child_process.h"
 #include "support/descendant_watch.h"
@@ -23,7 +25,9 @@
 #include "support/patience.h"
 #include "support/temp_dir.h"
 #include "system/platform/environment.h"
+#include "system/platform/run_program.h"
 #include "system/streams/scoped_handles.h"
+#include "text/quotes.h"
 
 // A child takes the code page UTF-8 only from a manifest of its own, and the others from the locale that it
 // shares with its parent.
@@ -97,6 +101,68 @@ inline std::string reportThrough(Road road, const TempDir& dir, const std::strin
         road == Road::Spawn ? ut_spawnv(program.c_str(), argv.data(), nullptr, {}, 0) : command.execute();
     EXPECT_TRUE(watch.allEnded());
   }
+  if (!started) return "<refused>";
+  if (!dir.exists("report")) return "<no report>";
+  const std::string report = dir.read("report");
+  std::filesystem::remove(dir.path("report"));
+  return report;
+}
+
+// The roads that take a whole line: ut_spawn_command_line, ut_spawn_to_file with the line and with the
+// folder of the "cd" form given apart, ut_run_to_file, ut_run_with_output_file, and gen_spawn, which takes
+// no "cd" form.
+enum class LineRoad { CommandLine, ToFile, ToFileInFolder, RunToFile, RunWithOutputFile, Spawn };
+constexpr LineRoad kEveryLineRoad[] = {LineRoad::CommandLine,       LineRoad::ToFile,
+                                       LineRoad::ToFileInFolder,    LineRoad::RunToFile,
+                                       LineRoad::RunWithOutputFile, LineRoad::Spawn};
+constexpr const char* kLineRoadNames[] = {"ut_spawn_command_line",        "ut_spawn_to_file",
+                                          "ut_spawn_to_file in a folder", "ut_run_to_file",
+                                          "ut_run_with_output_file",      "gen_spawn"};
+
+// Starts `command` through `road`, in `folder` when it is given ("cd <folder> ; <command>"), and gives what
+// the child reported once all that was started has ended; "<refused>" when the road reported no start, and
+// "<no report>" when it reported one but nothing ran. A child that does not end is ended, after a failure.
+inline std::string reportOfLine(LineRoad road, const TempDir& dir, const std::string& command,
+                                const std::string& folder = "") {
+  const GenPtr<char> quoted(gen_quote_if_needed(folder.c_str(), /*cStyle=*/true));
+  const std::string line = folder.empty() ? command : "cd " + std::string(quoted.get()) + " ; " + command;
+  const std::string output = dir.path("output");
+  gen_setenv("CHILD_REPORT", dir.path("report").c_str());
+  const ScopeExit forget([] { gen_setenv("CHILD_REPORT", nullptr); });
+  DescendantWatch watch;
+  ProcessHandle child = kNoProcess;
+  bool started = false;
+  switch (road) {
+    case LineRoad::CommandLine:
+      started = ut_spawn_command_line(line.c_str(), &child, {}, 0);
+      break;
+    case LineRoad::ToFile:
+    case LineRoad::ToFileInFolder: {
+      const bool apart = road == LineRoad::ToFileInFolder && !folder.empty();
+      const ScopedStream file(std::fopen(output.c_str(), "ab"));
+      started = ut_spawn_to_file((apart ? command : line).c_str(), &child, nullptr, true, true, file.get(),
+                                 false, apart ? folder.c_str() : nullptr);
+      break;
+    }
+    case LineRoad::RunToFile:
+      started = ut_run_to_file(line.c_str(), &child, nullptr, true, true, output.c_str(), false, nullptr);
+      break;
+    case LineRoad::RunWithOutputFile:
+      started = ut_run_with_output_file(line.c_str(), output.c_str()) != -1;
+      break;
+    case LineRoad::Spawn:
+      EXPECT_TRUE(folder.empty()) << "gen_spawn takes no \"cd\" form";
+      started = gen_spawn(line.c_str(), "q") != -1;
+      break;
+  }
+  if (child != kNoProcess) {
+    const ScopedHandle process(toSystemHandle(child));
+    if (WaitForSingleObject(process.get(), kPatienceMs) != WAIT_OBJECT_0) {
+      ADD_FAILURE() << kLineRoadNames[static_cast<int>(road)] << " started " << line << ", which never ended";
+      TerminateProcess(process.get(), 1);
+    }
+  }
+  EXPECT_TRUE(watch.allEnded()) << line;
   if (!started) return "<refused>";
   if (!dir.exists("report")) return "<no report>";
   const std::string report = dir.read("report");

@@ -247,6 +247,80 @@ TEST_F(SpawnHere, RefusesAWholeLineWhoseScriptIsMissing) {
   EXPECT_EQ(dir.read("report"), "[a]");
 }
 
+// What the vector roads refuse, every road that takes a whole line refuses too, with the same message. Under
+// Wine a device has the attributes of a file; the interpreter would wait on it, or run nothing and succeed.
+TEST_F(SpawnHere, RefusesOnEveryLineRoadAScriptThatCannotRun) {
+  dir.write("pass.cmd", "@\"" + childPath() + "\" %*\r\n");
+  dir.makeDir("sub");
+  const auto deviceMessage = [](const std::string& script, const std::string& name) {
+    return "The path of the script " + script + " names the device \\\\.\\" + name +
+           ", which no interpreter can run";
+  };
+  const std::string noPlainForm = "\\\\?\\" + dir.path("sub") + "\\..\\pass.cmd";
+  const struct {
+    std::string line, message;
+  } cases[] = {
+      {"lpt1.bat", deviceMessage("lpt1.bat", "lpt1")},
+      {"conout$.bat", deviceMessage("conout$.bat", "conout$")},
+      {"con.bat a b", deviceMessage("con.bat", "con")},
+      {dir.path("aux.bat") + " x", deviceMessage(dir.path("aux.bat"), "aux")},
+      {"\"NUL.Cmd .\"", deviceMessage("NUL.Cmd .", "NUL")},
+      {"nul.bat", deviceMessage("nul.bat", "nul")},
+      {"missing.bat x", ""},
+      {dir.path("missing.bat") + " x", ""},
+      {"\"" + dir.path("missing.bat") + "\" x", ""},
+      {"sub\\missing.bat", ""},
+      // In the long form ".." is a name, and no folder bears it.
+      {"\"" + noPlainForm + "\" x", ""},
+  };
+  for (const auto& [line, message] : cases) {
+    for (const LineRoad road : kEveryLineRoad) {
+      const MessageCapture messages;
+      EXPECT_EQ(reportOfLine(road, dir, line), "<refused>")
+          << line << " through " << kLineRoadNames[static_cast<int>(road)];
+      EXPECT_EQ(messages.texts, message.empty() ? std::vector<std::string>() : std::vector{message})
+          << line << " through " << kLineRoadNames[static_cast<int>(road)];
+    }
+  }
+  for (const LineRoad road : kEveryLineRoad) {
+    EXPECT_EQ(reportOfLine(road, dir, "pass.cmd a b"), "[a][b]") << kLineRoadNames[static_cast<int>(road)];
+    EXPECT_EQ(reportOfLine(road, dir, "\"\\\\?\\" + dir.path("pass.cmd") + "\" a"), "[a]")
+        << kLineRoadNames[static_cast<int>(road)];
+  }
+}
+
+// "cd <folder> ; <command>" runs the command in that folder, so a script that it names is looked for there,
+// and a bare name that the folder lacks along PATH, as the interpreter would look for it.
+TEST_F(SpawnHere, RunsTheScriptOfACdLineFromItsFolder) {
+  const auto script = [&](const std::string& name, const std::string& mark) {
+    return dir.write(name, "@\"" + childPath() + "\" " + mark + " %*\r\n");
+  };
+  script("g.bat", "caller");
+  script("inner/k.cmd", "caller");
+  script("sub/h.bat", "sub");
+  script("tools/t.cmd", "tools");
+  dir.makeDir("sub/inner");
+  gen_setenv("PATH", (dir.path("tools") + ";" + viewOf(gen_getenv_opt("PATH")).data()).c_str());
+
+  const std::vector<LineRoad> roads(std::begin(kEveryLineRoad), std::end(kEveryLineRoad) - 1);
+  for (const LineRoad road : roads) {
+    const char* name = kLineRoadNames[static_cast<int>(road)];
+    EXPECT_EQ(reportOfLine(road, dir, "g.bat a", "sub"), "<refused>") << name;
+    EXPECT_EQ(reportOfLine(road, dir, "inner\\k.cmd a", "sub"), "<refused>") << name;
+    EXPECT_EQ(reportOfLine(road, dir, "h.bat a", "sub"), "[sub][a]") << name;
+    EXPECT_EQ(reportOfLine(road, dir, "h.bat a", dir.path("sub")), "[sub][a]") << name;
+    EXPECT_EQ(reportOfLine(road, dir, "t.cmd a", "sub"), "[tools][a]") << name;
+  }
+  script("sub/g.bat", "sub");
+  script("sub/inner/k.cmd", "sub");
+  for (const LineRoad road : roads) {
+    const char* name = kLineRoadNames[static_cast<int>(road)];
+    EXPECT_EQ(reportOfLine(road, dir, "g.bat a", "sub"), "[sub][a]") << name;
+    EXPECT_EQ(reportOfLine(road, dir, "\"inner\\k.cmd\" a", "sub"), "[sub][a]") << name;
+    EXPECT_EQ(reportOfLine(road, dir, "g.bat a"), "[caller][a]") << name;
+  }
+}
+
 // A path in folders of `length` characters in all, each name at most 200 long.
 std::string pathOfLength(const TempDir& dir, size_t length, const std::string& file) {
   std::string path = dir.path();
