@@ -7,12 +7,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <optional>
-#include <tuple>
 
 #include "core/keep_errors.h"
 #include "core/memory.h"
 #include "core/messages.h"
+#include "core/os.h"
 #include "system/files/directory.h"
 #include "system/files/file_mode.h"
 #include "system/files/file_tree.h"
@@ -22,6 +21,7 @@
 #include "system/files/viewpath.h"
 #include "system/files/viewpath_nodes.h"
 #include "system/platform/system_function.h"
+#include "system/platform/system_path.h"
 #include "system/platform/windows_version.h"
 #include "system/streams/checked_io.h"
 #include "system/streams/scoped_handles.h"
@@ -30,24 +30,13 @@
 
 namespace {
 
-// The volume and the file's number on it.
-std::optional<std::tuple<DWORD, DWORD, DWORD>> identityOf(const char* path) {
-  constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-  const ScopedHandle file(CreateFileA(path, 0, kShareAll, nullptr, OPEN_EXISTING, 0, nullptr));
-  BY_HANDLE_FILE_INFORMATION info;
-  if (!file || !GetFileInformationByHandle(file.get(), &info)) return std::nullopt;
-  // Some network file systems give every file the number 0.
-  if (info.nFileIndexHigh == 0 && info.nFileIndexLow == 0) return std::nullopt;
-  return std::tuple(info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow);
-}
-
 // Whether writing `to` would write the file that reading `from` reads, by whatever name or link.
 bool isOntoItself(const char* from, const char* to) {
   const GenPtr<char> source(V_resolve(from, ViewpathUse::Read));
   const GenPtr<char> target = expandTopNode(to);
   if (!source || !target) return false;
-  const auto identity = identityOf(source.get());
-  return gen_same_path(source.get(), target.get()) || (identity && identity == identityOf(target.get()));
+  return gen_same_path(source.get(), target.get()) ||
+         isSameSystemFile(os_ansi_to_wide(source.get()), os_ansi_to_wide(target.get()));
 }
 
 int failWithErrnoOr(int error) { return failWithErrno(errno != 0 ? errno : error); }

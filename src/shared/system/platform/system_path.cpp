@@ -2,8 +2,11 @@
 
 #include <windows.h>
 
+#include <tuple>
+
 #include "core/messages.h"
 #include "core/os.h"
+#include "system/streams/scoped_handles.h"
 #include "text/inspect.h"
 
 namespace {
@@ -33,6 +36,18 @@ std::string searchPathFor(const char* name, const char* extension, const wchar_t
   return found.empty() ? std::string() : exactOrEmpty(found);
 }
 
+// The volume and the number of the file or folder on it.
+std::optional<std::tuple<DWORD, DWORD, DWORD>> identityOf(const std::wstring& path) {
+  constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  const ScopedHandle file(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!file || !GetFileInformationByHandle(file.get(), &info)) return std::nullopt;
+  // Some network file systems give every file the number 0.
+  if (info.nFileIndexHigh == 0 && info.nFileIndexLow == 0) return std::nullopt;
+  return std::tuple(info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow);
+}
+
 }  // namespace
 
 std::optional<std::string> exactName(std::wstring_view name) {
@@ -58,14 +73,26 @@ bool isSystemFile(const std::wstring& path) {
 
 bool isSystemFile(std::string_view path) { return isSystemFile(os_ansi_to_wide(path)); }
 
+bool isSameSystemFile(const std::wstring& a, const std::wstring& b) {
+  const auto identity = identityOf(a);
+  return identity && identity == identityOf(b);
+}
+
+std::wstring systemCurrentFolder() {
+  return answerOf([](wchar_t* buffer, DWORD size) { return GetCurrentDirectoryW(size, buffer); });
+}
+
 std::optional<std::string> systemCurrentDirectory() {
-  const std::wstring dir =
-      answerOf([](wchar_t* buffer, DWORD size) { return GetCurrentDirectoryW(size, buffer); });
+  const std::wstring dir = systemCurrentFolder();
   if (dir.empty()) return std::nullopt;
   if (std::optional<std::string> exact = os_exact_ansi(dir)) return exact;
+  // The system makes a short name from a hash of the long one, and another folder may bear it already.
   const std::wstring shortName =
       answerOf([&](wchar_t* buffer, DWORD size) { return GetShortPathNameW(dir.c_str(), buffer, size); });
-  if (std::optional<std::string> exact = os_exact_ansi(shortName); exact && !shortName.empty()) return exact;
+  if (std::optional<std::string> exact = os_exact_ansi(shortName);
+      exact && !shortName.empty() && isSameSystemFile(shortName, dir)) {
+    return exact;
+  }
   return exactName(dir);
 }
 

@@ -22,8 +22,18 @@ std::wstring systemVariable(const char* name);
 bool isSystemFile(std::string_view path);
 bool isSystemFile(const std::wstring& path);
 
+// Whether the two names open to one file or folder: the same number on the same volume. Their texts cannot
+// tell, for a link, or for a short name, which may be another folder's. False when either cannot be opened,
+// and on a file system that numbers no file.
+bool isSameSystemFile(const std::wstring& a, const std::wstring& b);
+
+// The current folder in the system's characters, which name it whatever the code page lacks; empty when the
+// system gives none.
+std::wstring systemCurrentFolder();
+
 // The current folder by its full name, or where that has a character that the code page lacks, by its short
-// name, which names the same folder; nothing, after an error that names the folder, when neither serves.
+// name when that opens to the same folder; nothing, after an error that names the folder, when neither
+// serves.
 std::optional<std::string> systemCurrentDirectory();
 
 // The full form of `path`, also one of MAX_PATH characters or more; empty when the system has none, and
