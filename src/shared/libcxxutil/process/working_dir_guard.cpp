@@ -5,10 +5,11 @@
 #include "system/files/file_tree.h"
 #include "system/files/full_path.h"
 #include "system/files/viewpath.h"
+#include "system/platform/system_path.h"
 
-WorkingDirGuard::WorkingDirGuard() : _savedDir(gen_getcwd()) {}
+WorkingDirGuard::WorkingDirGuard() : _savedDir(systemCurrentFolder()) {}
 
-WorkingDirGuard::~WorkingDirGuard() { V_chdir(_savedDir.chars()); }
+WorkingDirGuard::~WorkingDirGuard() { V_chdir_system(_savedDir); }
 
 void WorkingDirGuard::changeTo(const char* dir, bool makeDirs) {
   if (!dir) return;

@@ -1,9 +1,10 @@
 #pragma once
 
-#include "core/scoped.h"
-#include "libcxxutil/containers/ut_string.h"
+#include <string>
 
-// Returns to the present working directory when the scope ends.
+#include "core/scoped.h"
+
+// Returns to the present working directory when the scope ends: to that folder itself, whatever its name.
 class WorkingDirGuard : Pinned {
  public:
   WorkingDirGuard();
@@ -17,6 +18,6 @@ class WorkingDirGuard : Pinned {
   bool failed() const { return _failed; }
 
  private:
-  UTString _savedDir;
+  std::wstring _savedDir;  // empty when the system gave none, and then the scope ends where it is
   bool _failed = false;
 };

@@ -4,10 +4,13 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "core/exit.h"
 #include "core/keep_errors.h"
+#include "core/os.h"
 #include "system/files/file_mode.h"
 #include "system/files/file_tree.h"
 #include "system/files/file_type.h"
@@ -89,6 +92,12 @@ bool copyIntoTopNode(int source, const char* path) {
   target.reset();
   V_plain_unlink(path);
   return false;
+}
+
+// Only the system knows where a path like "\dir" or "D:" has led.
+void recordCurrentFolder() {
+  const GenPtr<char> cwd(gen_fullpath("."));
+  V_record_cwd(cwd.get());
 }
 
 ViewpathUse useOfOverwriting() { return viewpathIsSlow() ? ViewpathUse::Change : ViewpathUse::Create; }
@@ -224,9 +233,18 @@ int V_chdir(const char* path) {
     if (!mirrorDirectory(dir.c_str())) return failWithErrno(EPERM);
     if (V_plain_chdir(top.get()) != 0) return -1;
   }
-  // Only the system knows where a path like "\dir" or "D:" has led.
-  const GenPtr<char> cwd(gen_fullpath("."));
-  V_record_cwd(cwd.get());
+  recordCurrentFolder();
+  return 0;
+}
+
+int V_chdir_system(const std::wstring& dir) {
+  // A name that the code page holds exactly is the folder's own, and may lie only below.
+  if (const std::optional<std::string> name = os_exact_ansi(dir); name && !name->empty()) {
+    return V_chdir(name->c_str());
+  }
+  gen_reset_cwd();
+  if (dir.empty() || V_plain_wchdir(dir.c_str()) != 0) return -1;
+  if (V_is_active()) recordCurrentFolder();
   return 0;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 
 #include "system/files/file_stat.h"
 #include "system/streams/plain_file.h"
@@ -35,6 +36,10 @@ int V_unlink(const char* path);
 
 // Makes a directory that lies only below in the top node first.
 int V_chdir(const char* path);
+
+// V_chdir to a folder named in the system's characters, as systemCurrentFolder gives it, which names the
+// folder whatever the code page lacks. An empty name fails.
+int V_chdir_system(const std::wstring& dir);
 
 // Returns 0 when the top node has the file afterwards, else -1. Never leaves half a copy.
 int V_copy_up(const char* path);

@@ -55,6 +55,8 @@ int V_plain_access(const char* path, int mode) { return path ? _access(path, mod
 
 int V_plain_chdir(const char* path) { return path ? _chdir(path) : failWithErrno(EINVAL); }
 
+int V_plain_wchdir(const wchar_t* path) { return path ? _wchdir(path) : failWithErrno(EINVAL); }
+
 int V_plain_unlink(const char* path) { return path ? _unlink(path) : failWithErrno(EINVAL); }
 
 int gen_create_directory(const char* path, int) { return path ? _mkdir(path) : failWithErrno(EINVAL); }

@@ -24,6 +24,8 @@ FILE* V_plain_fopen(const char* path, const char* mode);
 FILE* V_plain_freopen(const char* path, const char* mode, FILE* stream);
 int V_plain_access(const char* path, int mode);
 int V_plain_chdir(const char* path);
+// The same for a folder named in the system's characters.
+int V_plain_wchdir(const wchar_t* path);
 int V_plain_unlink(const char* path);
 
 // The platform has no use for `mode`.

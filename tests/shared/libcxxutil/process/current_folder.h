@@ -1,7 +1,8 @@
 // A folder named with a character that the code page lacks has no name in the code page but its short one,
 // which the system makes from a hash of the long name: under Wine "a＂b" is "A_B~~1ZF", and the system does
 // not keep that apart from a folder made before that bears it already, the decoy. In such a folder the
-// library names the current folder exactly or not at all: what a relative name reaches is never the decoy's.
+// library names the current folder exactly or not at all, and a guard's scope ends in the folder where it
+// began: what a relative name reaches, a file or a program that is started, is never the decoy's.
 //
 // The suite runs in a test program of each kind of code page, which instantiates it with that page.
 #pragma once
@@ -15,6 +16,9 @@
 #include <string>
 
 #include "core/os.h"
+#include "libcxxutil/process/spawn.h"
+#include "libcxxutil/process/ut_command.h"
+#include "libcxxutil/process/working_dir_guard.h"
 #include "shared/libcxxutil/process/child.h"
 #include "support/look_alikes.h"
 #include "support/message_capture.h"
@@ -23,6 +27,7 @@
 #include "support/under_wine.h"
 #include "system/files/full_path.h"
 #include "system/files/user.h"
+#include "system/files/viewpath.h"
 
 // Each name, "a?b" in a message where the code page lacks its character, with the code page that does:
 // U+FF02 and U+FF3C, which 1252 writes as a quote and a backslash, and U+00A5, which 932 writes as a
@@ -38,6 +43,9 @@ constexpr FolderName kFolderNames[] = {
 
 class CurrentFolder : public testing::TestWithParam<UINT> {
  protected:
+  enum class Start { Spawn, Command, CommandLine };
+  static constexpr const char* kStarts[] = {"ut_spawnv", "a UTCommand", "ut_spawn_command_line"};
+
   struct Folders {
     std::filesystem::path own;
     std::filesystem::path decoy;  // empty where the system has no short name for `own`
@@ -90,6 +98,31 @@ class CurrentFolder : public testing::TestWithParam<UINT> {
     }
   }
 
+  // The path of the program that a start of the bare name tool.exe ran; empty when none started.
+  std::filesystem::path toolRunBy(Start start) const {
+    gen_setenv("CHILD_REPORT", dir.path("report").c_str());
+    gen_setenv("CHILD_SELF", dir.path("self").c_str());
+    const char* const argv[] = {"tool.exe", nullptr};
+    {
+      DescendantWatch watch;
+      UTCommand command(argv, -1);
+      const bool started = start == Start::Spawn     ? ut_spawnv(argv[0], argv, nullptr, {}, 0)
+                           : start == Start::Command ? command.execute()
+                                                     : ut_spawn_command_line(argv[0], nullptr, {}, 0);
+      EXPECT_TRUE(watch.allEnded());
+      EXPECT_EQ(started, dir.exists("self"));
+    }
+    gen_setenv("CHILD_REPORT", nullptr);
+    gen_setenv("CHILD_SELF", nullptr);
+    if (!dir.exists("self")) return {};
+    const std::string ran = dir.read("self");
+    std::filesystem::remove(dir.path("self"));
+    std::wstring wide(ran.size(), L'\0');
+    wide.resize(MultiByteToWideChar(CP_UTF8, 0, ran.data(), static_cast<int>(ran.size()), wide.data(),
+                                    static_cast<int>(wide.size())));
+    return wide;
+  }
+
   // What the file of that name in the code page holds; empty when there is none.
   static std::string contentOf(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
@@ -125,5 +158,28 @@ TEST_P(CurrentFolder, IsNamedExactlyOrNotAtAll) {
     }
     EXPECT_EQ(victim, cwd + "\\victim.txt");
     EXPECT_NE(contentOf(victim), "decoy");
+  });
+}
+
+TEST_P(CurrentFolder, AGuardsScopeEndsInTheFolderWhereItBegan) {
+  inEachFolder([&](const Folders& made, bool, const MessageCapture&) {
+    const std::string before = gen_getcwd();
+    {
+      const WorkingDirGuard guard(dir.path("elsewhere").c_str(), true);
+      EXPECT_FALSE(guard.failed());
+      EXPECT_EQ(gen_getcwd(), dir.path("elsewhere"));
+    }
+    EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::current_path(), made.own));
+    EXPECT_EQ(gen_getcwd(), before);
+    EXPECT_TRUE(ScopedStream(gen_vfopen("mark", "w")));
+    EXPECT_TRUE(std::filesystem::exists(made.own / L"mark"));
+
+    for (const Start start : {Start::Spawn, Start::Command, Start::CommandLine}) {
+      const std::filesystem::path ran = toolRunBy(start);
+      std::error_code ignored;
+      EXPECT_TRUE(std::filesystem::equivalent(ran, made.own / L"tool.exe", ignored))
+          << kStarts[static_cast<int>(start)]
+          << (std::filesystem::equivalent(ran, made.decoy / L"tool.exe", ignored) ? " ran the decoy's" : "");
+    }
   });
 }

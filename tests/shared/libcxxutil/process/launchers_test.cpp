@@ -15,7 +15,10 @@
 #include "support/look_alikes.h"
 #include "support/message_capture.h"
 #include "support/owned_text.h"
+#include "system/files/full_path.h"
 #include "system/files/program_location.h"
+#include "system/files/text_file.h"
+#include "system/files/viewpath_nodes.h"
 #include "system/platform/environment.h"
 
 using testing::Each;
@@ -63,6 +66,27 @@ TEST(WorkingDirGuard, ChangesTheFolderForItsScope) {
     EXPECT_EQ(std::filesystem::current_path(), dir.path("a/b"));
   }
   EXPECT_EQ(std::filesystem::current_path(), start);
+}
+
+// Relative names through the viewpath are taken from the folder where the scope ended.
+TEST(WorkingDirGuard, LeavesTheViewpathInTheFolderWhereItsScopeEnds) {
+  const TempDir dir;
+  dir.write("below/a/b/deep", "deep\n");
+  const std::filesystem::path start = std::filesystem::current_path();
+  std::filesystem::current_path(dir.makeDir("top"));
+  gen_reset_cwd();
+  gen_setenv("NVPATH", (dir.path("top") + ";" + dir.path("below")).c_str());
+  gen_viewpathing(kViewpathSlow);
+  {
+    const WorkingDirGuard guard("a/b", false);
+    EXPECT_FALSE(guard.failed());
+    EXPECT_EQ(gen_getcwd(), dir.path("top/a/b"));
+    EXPECT_EQ(take(gen_read_first_line("deep")), "deep");
+  }
+  EXPECT_EQ(gen_getcwd(), dir.path("top"));
+  EXPECT_EQ(take(gen_read_first_line("a/b/deep")), "deep");
+  gen_viewpathing(kViewpathOff);
+  std::filesystem::current_path(start);
 }
 
 // Has every child report its arguments, and gives this process a class registry of its own.
