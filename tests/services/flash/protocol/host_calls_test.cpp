@@ -181,6 +181,18 @@ const HostCall kHostCalls[] = {
      "2"},
 };
 
+// The texts of the records, and "<exit>" for each scope's exit.
+std::vector<std::string> storyOf(const EventLogHost& events) {
+  std::vector<std::string> story;
+  for (const LogRecord& record : events.records()) {
+    if (record.type == PELMAR_RECORD_SCOPE_EXIT)
+      story.emplace_back("<exit>");
+    else if (!record.text.empty())
+      story.push_back(record.text);
+  }
+  return story;
+}
+
 class HostCalls : public FlashFixture {
  protected:
   // Runs `calls` inside an operation, which must then be answered as if nothing had happened.
@@ -234,21 +246,39 @@ TEST_F(HostCalls, AreTracedAndLogged) {
   const EventLogHost events;
   EXPECT_EQ(readTarget(), "ffffffff/null 100000002");
   driver->send_bank_clear(1, nullptr, nullptr);
+  answer = "";
+  EInfoRecord error;
+  driver->send_target_write(5, {0x20, 1}, 32, 7, 1, &error, nullptr, nullptr);
+  error.free();
 
-  std::vector<std::string> story;
-  for (const LogRecord& record : events.records()) {
-    if (record.type == PELMAR_RECORD_SCOPE_EXIT)
-      story.emplace_back("<exit>");
-    else if (!record.text.empty())
-      story.push_back(record.text);
-  }
-  EXPECT_THAT(story,
-              ElementsAre("FlashDriver[2,1]::msg_get_detect_rank",
-                          "RECV: get_detect_rank: ", "FlashDriver[2,1]::send_target_read",
-                          "SEND: target_read: ti:0x5, address:0000000100000020, bits:0x20, einfo_set:0x1",
-                          "<exit>", R"(RECV: target_read: einfo:{id:0xffffffff str:""}, val:0x100000002)",
-                          "REPLY: get_detect_rank: rank:0x1", "<exit>", "FlashDriver[2,1]::send_bank_clear",
-                          "SEND: bank_clear: bi:0x1", "<exit>", "RECV: bank_clear: "));
+  EXPECT_THAT(
+      storyOf(events),
+      ElementsAre("FlashDriver[2,1]::msg_get_detect_rank",
+                  "RECV: get_detect_rank: ", "FlashDriver[2,1]::send_target_read",
+                  "SEND: target_read: ti:0x5, address:0000000100000020, bits:0x20, einfo_set:0x1", "<exit>",
+                  R"(RECV: target_read: einfo:{id:0xffffffff str:""}, val:0x100000002)",
+                  "REPLY: get_detect_rank: rank:0x1", "<exit>", "FlashDriver[2,1]::send_bank_clear",
+                  "SEND: bank_clear: bi:0x1", "<exit>",
+                  "RECV: bank_clear: ", "FlashDriver[2,1]::send_target_write",
+                  "SEND: target_write: ti:0x5, address:0000000100000020, bits:0x20, data:0x7, einfo_set:0x1",
+                  "<exit>", R"(RECV: target_write: einfo:{id:0x0 str:""})"));
+}
+
+TEST_F(HostCalls, AnAnswerQueuedWithoutANotifyIsReadInOneRunOfTheEventLoop) {
+  negotiate();
+  host.onNotify = [this] {
+    host.read();
+    for (const Packet& packet : host.packets()) host.queue(packet.reply(""));
+  };
+  const HostFuncListener listener({}, transport.get());
+  const EventLogHost events;
+  driver->send_bank_clear(1, nullptr, &status);
+  EXPECT_TRUE(status.ok());
+  EXPECT_THAT(storyOf(events), ElementsAre("FlashDriver[2,1]::send_bank_clear", "SEND: bank_clear: bi:0x1",
+                                           "void IdleNotifier::notifyIdle(bool)", "<exit>",
+                                           "void IdleNotifier::notifyTimers(bool)", "<exit>",
+                                           "void IdleNotifier::notifySocketActivity(signed int, bool, bool)",
+                                           "<exit>", "<exit>", "RECV: bank_clear: "));
 }
 
 TEST_F(HostCalls, AReplyIsReadAtTheOutputsWidthsAndMayLackOrOverstateThings) {
