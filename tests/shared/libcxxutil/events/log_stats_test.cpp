@@ -48,6 +48,14 @@ TEST_F(Statistics, ABusyFunctionIsSwitchedOffAtItsSecondTest) {
   EXPECT_EQ(messages[1], std::to_string(std::atoi(messages[0].c_str()) + 1) + ": second(), logging disabled");
 }
 
+TEST_F(Statistics, EachHundredSlowerThanTheWindowKeepsTheTracingOnForAHundredMore) {
+  LogStats stats("f()", "", 25, 100);
+  EXPECT_EQ(tracedOf(199, stats), 199);
+  os_sleep_ms(50);
+  EXPECT_EQ(tracedOf(1000, stats), 100);
+  EXPECT_THAT(host.messages("LogSpam"), ElementsAre(EndsWith(": f(), logging disabled")));
+}
+
 TEST_F(Statistics, ASlowFunctionStaysOn) {
   LogStats stats("slow()", "", 1, 1);
   for (int call = 0; call < 4; ++call) {
