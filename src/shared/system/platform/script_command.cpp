@@ -107,9 +107,8 @@ std::string plainForm(std::string_view path) {
 std::string scriptInFolder(std::string_view script, std::string_view folder) {
   const std::string name(script);
   if (hasDrive(name.c_str()) || script.starts_with('\\') || script.starts_with('/')) return name;
-  std::string joined(folder);
-  if (!joined.empty() && !joined.ends_with('\\') && !joined.ends_with('/')) joined.push_back('\\');
-  joined += name;
+  // A separator more does no harm, and the last byte of a two-byte character may be that of a backslash.
+  const std::string joined = folder.empty() ? name : std::string(folder) + '\\' + name;
   if (!gen_path_is_leaf(name.c_str()) || isSystemFile(joined)) return joined;
   const std::string found = systemSearchPath(name.c_str(), nullptr, systemVariable("PATH"));
   return found.empty() ? joined : found;
