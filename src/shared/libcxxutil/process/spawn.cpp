@@ -53,6 +53,7 @@ bool createProcess(const char* program, const char* commandLine, const char* dir
                    const StandardHandles& handles, uint32_t creationFlags, const std::wstring* environment) {
   if (!program && !commandLine) return false;
   if (program && !programNameIsWhole(program)) return false;
+  if (dir && !folderNameIsWhole(dir)) return false;
   if ((program && !programNameFits(program)) || !commandLineFits(program, viewOf(commandLine))) return false;
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;

@@ -37,3 +37,10 @@ bool programNameIsWhole(std::string_view program) {
             std::string(program).c_str(), os_broken_ansi_character());
   return false;
 }
+
+bool folderNameIsWhole(std::string_view folder) {
+  if (os_is_whole_ansi_text(folder)) return true;
+  gen_error("The name of the folder %s holds %s, which would name another folder",
+            std::string(folder).c_str(), os_broken_ansi_character());
+  return false;
+}

@@ -1,5 +1,5 @@
-// How an argument is written into a child's command line. Characters are counted whole in the system's ANSI
-// code page, in which it reads the line.
+// How an argument is written into a child's command line, and which other texts reach a child as they are.
+// Characters are counted whole in the system's ANSI code page, in which it reads the line.
 #pragma once
 
 #include <string>
@@ -20,3 +20,7 @@ bool argumentsArriveWhole(std::string_view program, const char* const* argv);
 // os_is_whole_ansi_text) would reach the system as its stand-in, the name of another file. Reports such a
 // name, and returns false.
 bool programNameIsWhole(std::string_view program);
+
+// The same for `folder`, in which a child is to start or its program is looked for: a broken character would
+// name another folder.
+bool folderNameIsWhole(std::string_view folder);

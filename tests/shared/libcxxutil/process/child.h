@@ -12,10 +12,12 @@
 #include <vector>
 
 #include "core/memory.h"
+#include "core/os.h"
 #include "core/scoped.h"
 #include "libcxxutil/process/pipe_stream.h"
 #include "libcxxutil/process/process_handle.h"
 #include "libcxxutil/process/spawn.h"
+#include "libcxxutil/process/spawn_piped.h"
 #include "libcxxutil/process/spawn_to_file.h"
 #include "libcxxutil/process/ut_command.h"
 #include "support/child_process.h"
@@ -183,6 +185,73 @@ inline std::vector<std::string> refusalsOfAProgramName(const TempDir& dir, const
   EXPECT_FALSE(dir.exists("report"));
   std::vector<std::string> refusals = messages.texts;
   refusals.push_back(execInPlaceReport(dir));
+  return refusals;
+}
+
+// The roads that take a folder for the child: ut_spawnv, a UTCommand, SpawnOptions, ut_spawn_to_file, and a
+// whole line "cd <folder> ; <command>" of ut_spawn_command_line and ut_run_with_output_file.
+enum class FolderRoad { Spawn, Command, Options, SpawnToFile, CommandLine, OutputFile };
+constexpr FolderRoad kEveryFolderRoad[] = {FolderRoad::Spawn,       FolderRoad::Command,
+                                           FolderRoad::Options,     FolderRoad::SpawnToFile,
+                                           FolderRoad::CommandLine, FolderRoad::OutputFile};
+
+// Starts the child program in `folder` through `road`, and waits until it has ended. False when nothing
+// started.
+inline bool startIn(FolderRoad road, const std::string& folder) {
+  const std::string program = childPath();
+  const char* const argv[] = {program.c_str(), "a", nullptr};
+  const std::string line = childLine("a");
+  const std::string inFolder = "cd " + folder + " ; " + line;  // in quotes, each backslash would escape
+  ProcessHandle child = kNoProcess;
+  switch (road) {
+    case FolderRoad::Spawn:
+      if (!ut_spawnv(program.c_str(), argv, folder.c_str(), &child, {}, 0, nullptr)) return false;
+      break;
+    case FolderRoad::Command: {
+      UTCommand command(argv, -1);
+      command.setDirectory(folder.c_str());
+      if (!command.execute()) return false;
+      EXPECT_TRUE(command.wait(kPatienceMs));
+      return true;
+    }
+    case FolderRoad::Options:
+      if (!ut_spawn_process_argv(argv, &child, {.dir = folder.c_str()})) return false;
+      break;
+    case FolderRoad::SpawnToFile:
+      if (!ut_spawn_to_file(line.c_str(), &child, nullptr, false, false, stdout, false, folder.c_str())) {
+        return false;
+      }
+      break;
+    case FolderRoad::CommandLine:
+      if (!ut_spawn_command_line(inFolder.c_str(), &child, {}, 0)) return false;
+      break;
+    case FolderRoad::OutputFile:
+      return ut_run_with_output_file(inFolder.c_str(), nullptr) != -1;
+  }
+  EXPECT_EQ(exitCodeOf(child), 0);
+  return true;
+}
+
+// Gives `broken`, the name of a folder with a character that the system would read as another, to every road
+// that takes a folder, while `standIn`, the folder that the system would read, exists. Checks that each road
+// starts the child program in `standIn` when given that name, and nothing when given `broken`, and returns
+// what the roads reported.
+inline std::vector<std::string> refusalsOfAFolder(const std::string& broken, const std::string& standIn) {
+  const std::filesystem::path report = std::filesystem::path(os_ansi_to_wide(standIn)) / L"report";
+  const char* before = gen_getenv_opt("CHILD_REPORT");
+  const std::optional<std::string> previous = before ? std::optional<std::string>(before) : std::nullopt;
+  const ScopeExit restore([&] { gen_setenv("CHILD_REPORT", previous ? previous->c_str() : nullptr); });
+  gen_setenv("CHILD_REPORT", "report");  // in the child's folder
+  std::vector<std::string> refusals;
+  for (const FolderRoad road : kEveryFolderRoad) {
+    SCOPED_TRACE("road " + std::to_string(static_cast<int>(road)));
+    EXPECT_TRUE(startIn(road, standIn));
+    EXPECT_TRUE(std::filesystem::remove(report));
+    const MessageCapture messages;
+    EXPECT_FALSE(startIn(road, broken));
+    EXPECT_FALSE(std::filesystem::remove(report));
+    refusals.insert(refusals.end(), messages.texts.begin(), messages.texts.end());
+  }
   return refusals;
 }
 

@@ -180,6 +180,17 @@ TEST_F(BrokenCharacters, LeaveTheOthersWhole) {
   EXPECT_GT(arrived, whole);
 }
 
+// A folder given with a pair that is no character would start the child in the folder named with the
+// system's stand-in for it, U+30FB.
+TEST_F(BrokenCharacters, InAFoldersNameStartNothing) {
+  const std::string standIn = dir.path() + "\\ab\x81\x45";
+  ASSERT_TRUE(CreateDirectoryA(standIn.c_str(), nullptr));
+  const std::string broken = dir.path() + "\\ab\x85\x40";
+  const std::string refusal = "The name of the folder " + broken +
+                              " holds a broken two-byte character, which would name another folder";
+  EXPECT_EQ(refusalsOfAFolder(broken, standIn), std::vector(std::size(kEveryFolderRoad), refusal));
+}
+
 // The system's limits count characters, and each of these has two bytes.
 class LongTexts : public BrokenCharacters {
  protected:

@@ -117,6 +117,17 @@ TEST_F(Utf8Arguments, ABrokenProgramNameStartsNothing) {
   EXPECT_THAT(refusalsOfAProgramName(dir, broken), ElementsAre(refusal, HasSubstr(refusal)));
 }
 
+// Beside a folder named with U+FFFD, the name with a broken sequence in its place would have the child start
+// there.
+TEST_F(Utf8Arguments, ABrokenFolderStartsNothing) {
+  const std::string standIn = dir.path() + "\\ab\xEF\xBF\xBD";
+  ASSERT_TRUE(CreateDirectoryW(os_ansi_to_wide(standIn).c_str(), nullptr));
+  const std::string broken = dir.path() + "\\ab\xFF";
+  const std::string refusal =
+      "The name of the folder " + broken + " holds a broken UTF-8 character, which would name another folder";
+  EXPECT_EQ(refusalsOfAFolder(broken, standIn), std::vector(std::size(kEveryFolderRoad), refusal));
+}
+
 // The ANSI start keeps a line's length in bytes only modulo 65,536. This one argument has 65,508 bytes, and
 // 21,836 characters, which the system takes.
 TEST_F(Utf8Arguments, ALineOfMoreBytesThanTheAnsiStartKeepsArrivesOnEveryRoad) {
