@@ -5,6 +5,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "core/os.h"
@@ -37,10 +38,15 @@ void redirect(STARTUPINFOW* startup, const StandardHandles& handles) {
   startup->hStdError = orInvalid(handles.error);
 }
 
-// A block of "name=value" entries, each ended by a NUL and the block by one more, in the system's characters.
-std::wstring wideEnvironment(const char* block) {
+// A block of "name=value" entries, each ended by a NUL and the block by one more, in the system's characters;
+// nothing, after the error, when the child could not be given one of them whole (see variableArrivesWhole).
+std::optional<std::wstring> wideEnvironment(const char* block) {
   std::wstring wide;
   for (const char* entry = block; *entry; entry += std::strlen(entry) + 1) {
+    const std::string_view variable = entry;
+    const size_t equals = variable.find('=', 1);
+    const std::string_view value = equals == std::string_view::npos ? "" : variable.substr(equals + 1);
+    if (!variableArrivesWhole(variable.substr(0, equals), value)) return std::nullopt;
     wide.append(os_ansi_to_wide(entry)).push_back(L'\0');
   }
   wide.push_back(L'\0');
@@ -90,9 +96,9 @@ bool createProcess(const char* program, const char* commandLine, const char* dir
 
 bool ut_create_process(const char* program, const char* commandLine, const char* dir, ProcessHandle* pid,
                        const StandardHandles& handles, uint32_t creationFlags, const char* environment) {
-  const std::wstring block = environment ? wideEnvironment(environment) : std::wstring();
-  return createProcess(program, commandLine, dir, pid, handles, creationFlags,
-                       environment ? &block : nullptr);
+  const std::optional<std::wstring> block = environment ? wideEnvironment(environment) : std::nullopt;
+  if (environment && !block) return false;
+  return createProcess(program, commandLine, dir, pid, handles, creationFlags, block ? &*block : nullptr);
 }
 
 bool spawnInvocation(const Invocation& invocation, ProcessHandle* pid, const StandardHandles& handles,
@@ -120,8 +126,9 @@ bool spawnArguments(const char* program, const char* const* argv, const char* di
 
 bool ut_spawnv(const char* program, const char* const* argv, const char* dir, ProcessHandle* pid,
                const StandardHandles& handles, uint32_t creationFlags, const char* environment) {
-  const std::wstring block = environment ? wideEnvironment(environment) : std::wstring();
-  return spawnArguments(program, argv, dir, pid, handles, creationFlags, environment ? &block : nullptr);
+  const std::optional<std::wstring> block = environment ? wideEnvironment(environment) : std::nullopt;
+  if (environment && !block) return false;
+  return spawnArguments(program, argv, dir, pid, handles, creationFlags, block ? &*block : nullptr);
 }
 
 bool ut_spawnv(const char* program, const char* const* argv, ProcessHandle* pid,

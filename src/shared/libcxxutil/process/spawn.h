@@ -20,7 +20,8 @@ struct StandardHandles {
 // or `environment` block is inherited. `creationFlags` are the system's. The child is started with the
 // system's characters, converted from these once: so a line of up to 32766 of them arrives whole, however
 // many bytes it has. Nothing starts, after an error, when `program` or `dir` holds a broken character (see
-// programNameIsWhole and folderNameIsWhole) or a limit is passed (see process_limits.h).
+// programNameIsWhole and folderNameIsWhole), when the child could not be given a variable of the block
+// whole (see variableArrivesWhole), or when a limit is passed (see process_limits.h).
 bool ut_create_process(const char* program, const char* commandLine, const char* dir, ProcessHandle* pid,
                        const StandardHandles& handles, uint32_t creationFlags, const char* environment);
 // The same for an invocation, with an environment block in the system's characters, each "name=value"
@@ -31,13 +32,14 @@ bool spawnInvocation(const Invocation& invocation, ProcessHandle* pid, const Sta
 // The child receives the null-terminated `argv`, each argument as it is but argv[0]: that one loses any quote
 // in it, gets ".exe" when it has no extension, and is written in quotes (see invocationOfArguments). Without
 // an argv[0] nothing is started. `program`, when given, names the file to start in place of argv[0], and
-// like it must hold no broken character (see programNameIsWhole), nor may `dir` (see folderNameIsWhole). A
-// script is found from this process's folder, as a program is, and is not there when the file is missing.
-// The interpreter gets its full path in the plain form, which like a program's name must be shorter than
-// MAX_PATH characters (see scriptPath). Under Wine no argument of a script may hold a '%'. A script hands on
-// a quote of an argument as two inside quotes: programs built on the C run time's rule of 2008 and later
-// read that as one quote, those of the older rule as a quote that also ends the quoted part, and no form
-// that passes through the interpreter serves both.
+// like it must hold no broken character (see programNameIsWhole), nor may `dir` (see folderNameIsWhole).
+// The variables of `environment` are checked as ut_create_process checks them. A script is found from this
+// process's folder, as a program is, and is not there when the file is missing. The interpreter gets its
+// full path in the plain form, which like a program's name must be shorter than MAX_PATH characters (see
+// scriptPath). Under Wine no argument of a script may hold a '%'. A script hands on a quote of an argument
+// as two inside quotes: programs built on the C run time's rule of 2008 and later read that as one quote,
+// those of the older rule as a quote that also ends the quoted part, and no form that passes through the
+// interpreter serves both.
 bool ut_spawnv(const char* program, const char* const* argv, const char* dir, ProcessHandle* pid,
                const StandardHandles& handles, uint32_t creationFlags, const char* environment);
 bool ut_spawnv(const char* program, const char* const* argv, ProcessHandle* pid,

@@ -3,12 +3,14 @@
 #include <windows.h>
 
 #include <cwchar>
+#include <optional>
 #include <string>
 
 #include "core/os.h"
 
 #include "libcxxutil/process/argument_vector.h"
 #include "libcxxutil/process/spawn.h"
+#include "system/platform/argument_quoting.h"
 #include "text/inspect.h"
 
 namespace {
@@ -40,14 +42,17 @@ class ChildPipe {
   ScopedHandle _childEnd;
 };
 
-// Empty when there is nothing to add. The inherited variables are taken in the system's characters, so that
-// each reaches the child as it is. The string's own NUL closes the block.
-std::wstring environmentBlock(const StringList* names, const StringList* values) {
+// Empty when there is nothing to add, and nothing, after the error, when the child could not be given a
+// variable whole (see variableArrivesWhole). The inherited variables are taken in the system's characters, so
+// that each reaches the child as it is. The string's own NUL closes the block.
+std::optional<std::wstring> environmentBlock(const StringList* names, const StringList* values) {
   std::wstring block;
   if (!names || !values || names->empty() || names->count() != values->count()) return block;
   auto value = values->begin();
   for (const UTString& name : *names) {
-    block.append(os_ansi_to_wide(name.view())).append(L"=").append(os_ansi_to_wide((*value++).view()));
+    const UTString& text = *value++;
+    if (!variableArrivesWhole(name.view(), text.view())) return std::nullopt;
+    block.append(os_ansi_to_wide(name.view())).append(L"=").append(os_ansi_to_wide(text.view()));
     block.push_back(L'\0');
   }
   const std::unique_ptr<wchar_t, decltype(&FreeEnvironmentStringsW)> inherited(GetEnvironmentStringsW(),
@@ -74,9 +79,9 @@ bool ut_spawn_process_argv(const char* const* argv, ProcessHandle* pid, const Sp
   const char* program = options.skipFirstChar ? argv[0] + 1 : argv[0];
   const StandardHandles handles{input.childEnd(), output.childEnd(),
                                 options.mergeStderr ? output.childEnd() : error.childEnd()};
-  const std::wstring environment = environmentBlock(options.envNames, options.envValues);
-  if (!spawnArguments(program, argv, options.dir, pid, handles, DETACHED_PROCESS,
-                      environment.empty() ? nullptr : &environment)) {
+  const std::optional<std::wstring> environment = environmentBlock(options.envNames, options.envValues);
+  if (!environment || !spawnArguments(program, argv, options.dir, pid, handles, DETACHED_PROCESS,
+                                      environment->empty() ? nullptr : &*environment)) {
     return false;
   }
 

@@ -18,7 +18,8 @@ struct SpawnOptions {
   bool mergeStderr = false;    // the child's errors go where its output goes, and get no pipe
   bool skipFirstChar = false;  // the first character of argv[0] is not part of the program's path
 
-  // Two lists of one length: variables that go in front of the inherited ones.
+  // Two lists of one length: variables that go in front of the inherited ones. Nothing starts, after an
+  // error, when the child could not be given one of them whole (see variableArrivesWhole).
   const StringList* envNames = nullptr;
   const StringList* envValues = nullptr;
 };

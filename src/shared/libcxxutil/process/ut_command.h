@@ -35,7 +35,7 @@ class UTCommand : Pinned {
   const char* const* getArgv(int* count) const;
   const char* getProgram() const { return _argv ? *_argv : nullptr; }
 
-  // Checked when the child starts, as ut_spawn_process checks it.
+  // Both are checked when the child starts, as ut_spawn_process checks them.
   void setDirectory(const char* dir) { _dir = dir; }
   void addEnv(const char* name, const char* value);
 

@@ -2,6 +2,7 @@
 
 #include "core/messages.h"
 #include "core/os.h"
+#include "system/platform/environment.h"
 
 // A reader halves a run of backslashes in front of a quote, and takes each backslash else as it is.
 std::string quotedArgument(std::string_view text, std::string_view quote) {
@@ -42,5 +43,20 @@ bool folderNameIsWhole(std::string_view folder) {
   if (os_is_whole_ansi_text(folder)) return true;
   gen_error("The name of the folder %s holds %s, which would name another folder",
             std::string(folder).c_str(), os_broken_ansi_character());
+  return false;
+}
+
+bool variableArrivesWhole(std::string_view name, std::string_view value) {
+  const std::string shown(name);
+  if (!isVariableName(name)) {
+    gen_error("The name \"%s\" is one that no variable can have", shown.c_str());
+    return false;
+  }
+  const char* const broken = !os_is_whole_ansi_text(name)    ? "name"
+                             : !os_is_whole_ansi_text(value) ? "value"
+                                                             : nullptr;
+  if (!broken) return true;
+  gen_error("The %s of the variable %s holds %s, which no program can receive", broken, shown.c_str(),
+            os_broken_ansi_character());
   return false;
 }

@@ -24,3 +24,8 @@ bool programNameIsWhole(std::string_view program);
 // The same for `folder`, in which a child is to start or its program is looked for: a broken character would
 // name another folder.
 bool folderNameIsWhole(std::string_view folder);
+
+// Whether a child can be given the variable `name` with `value`: the name must be one that a variable can
+// have (see isVariableName), and neither may hold a broken character (see os_is_whole_ansi_text), which
+// the child would receive as another. Reports such a variable by its name, and returns false.
+bool variableArrivesWhole(std::string_view name, std::string_view value);

@@ -10,3 +10,7 @@ const char* gen_getenv(const char* name, const char* defaultValue) {
 }
 
 const char* gen_getenv_opt(const char* name) { return gen_getenv(name, nullptr); }
+
+bool isVariableName(std::string_view name) {
+  return !name.empty() && name.find('=', 1) == std::string_view::npos;
+}

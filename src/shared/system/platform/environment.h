@@ -12,6 +12,10 @@ const char* gen_getenv(const char* name, const char* defaultValue);
 // Null for a variable that is not set, and for a null or empty name.
 const char* gen_getenv_opt(const char* name);
 
+// Whether a variable can have `name`: one that is not empty and holds a '=' only as its first character, as
+// the system's own ("=C:") do. Anywhere else a '=' would end the name and begin the value.
+bool isVariableName(std::string_view name);
+
 // A null or empty value removes the variable. False for a name that no variable can have.
 bool gen_setenv(const char* name, const char* value);
 

@@ -1,6 +1,5 @@
 // Changing the environment, which takes a call that only Windows has.
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "core/os.h"
@@ -8,21 +7,14 @@
 #include "system/platform/system_path.h"
 #include "text/inspect.h"
 
-namespace {
-
-// Only as its first character does '=' belong to a name; anywhere else it would set another variable.
-bool isVariableName(const char* name) { return !isNullOrEmpty(name) && !std::strchr(name + 1, '='); }
-
-}  // namespace
-
 bool gen_setenv(const char* name, const char* value) {
-  if (!isVariableName(name)) return false;
+  if (!isVariableName(viewOf(name))) return false;
   const std::string assignment = std::string(name) + '=' + orEmpty(value);
   return _putenv(assignment.c_str()) == 0;
 }
 
 bool setSystemVariable(const char* name, std::wstring_view value) {
-  if (!isVariableName(name)) return false;
+  if (!isVariableName(viewOf(name))) return false;
   const std::wstring assignment = os_ansi_to_wide(name) + L'=' + std::wstring(value);
   return _wputenv(assignment.c_str()) == 0;
 }

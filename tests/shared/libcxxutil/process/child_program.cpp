@@ -4,6 +4,7 @@
 //   out T, err T  print the text
 //   env NAME      prints the variable
 //   wenv NAME     prints the variable as the system holds it, in UTF-8
+//   vars          prints every variable so, in the system's order, each followed by a line feed
 //   cwd           prints the working directory
 //   flood N       writes N letters to each output, by turns
 //   line, cat     copy one line, or all, of the input to the output
@@ -19,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -81,6 +83,12 @@ std::string wideVariable(const char* name) {
   return utf8(value);
 }
 
+void printVariables() {
+  wchar_t* const block = GetEnvironmentStringsW();
+  for (const wchar_t* entry = block; *entry; entry += std::wcslen(entry) + 1) put(1, utf8(entry) + "\n");
+  FreeEnvironmentStringsW(block);
+}
+
 }  // namespace
 
 int main(int /*argc*/, char** argv) {
@@ -102,6 +110,7 @@ int main(int /*argc*/, char** argv) {
     if (step == "err") put(2, *next++);
     if (step == "env") put(1, variable(*next++));
     if (step == "wenv") put(1, wideVariable(*next++));
+    if (step == "vars") printVariables();
     if (step == "cwd") put(1, std::filesystem::current_path().string());
     if (step == "flood") flood(std::atoi(*next++));
     if (step == "line") copyLine();

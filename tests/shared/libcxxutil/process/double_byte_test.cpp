@@ -10,6 +10,7 @@
 #include "libcxxutil/process/command_line.h"
 #include "libcxxutil/process/spawn.h"
 #include "shared/libcxxutil/process/child.h"
+#include "shared/libcxxutil/process/child_variables.h"
 #include "support/in_temp_dir.h"
 #include "support/message_capture.h"
 #include "support/owned_text.h"
@@ -189,6 +190,30 @@ TEST_F(BrokenCharacters, InAFoldersNameStartNothing) {
   const std::string refusal = "The name of the folder " + broken +
                               " holds a broken two-byte character, which would name another folder";
   EXPECT_EQ(refusalsOfAFolder(broken, standIn), std::vector(std::size(kEveryFolderRoad), refusal));
+}
+
+TEST_F(BrokenCharacters, InAVariableStartNothingOnAnyRoad) {
+  const std::string cannot = " holds a broken two-byte character, which no program can receive";
+  const std::pair<Variable, std::string> cases[] = {
+      {{"V\x85\x40", "x"}, "The name of the variable V\x85\x40" + cannot},
+      {{"V\x81", ""}, "The name of the variable V\x81" + cannot},
+      {{"V", "a\x81"}, "The value of the variable V" + cannot},
+      {{"V", kTable + "\x95"}, "The value of the variable V" + cannot},
+      {{"V", "\xED\x40"}, "The value of the variable V" + cannot}};
+  expectEachRefused(cases);
+  for (const VariableRoad road : kEveryVariableRoad) {
+    EXPECT_TRUE(giveVariables(road, {{"V" + kTable, kTable + "\\\xB1"}, {"W", "\xA0"}}));
+  }
+}
+
+// Lead bytes, bytes that may follow one, and what a variable is made of, at random.
+TEST_F(BrokenCharacters, InRandomVariablesLeaveTheOthersWhole) {
+  const std::string pieces[] = {"\x81", "\x95", "\xE0", "\x40", "\x5C", "\x7E", "\xB1", "=", " ", "a", "b"};
+  const RoundCounts counts = sendRandomVariables(100, pieces, [](const std::string& text) {
+    return holdsALeadByte(text) ? Outcome::ArriveOrBeRefused : Outcome::Arrive;
+  });
+  EXPECT_GT(counts.wholeOnly, 5);
+  EXPECT_GT(counts.arrived, counts.wholeOnly);
 }
 
 // The system's limits count characters, and each of these has two bytes.

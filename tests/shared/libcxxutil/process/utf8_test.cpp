@@ -9,6 +9,7 @@
 #include "core/os.h"
 #include "libcxxutil/process/spawn.h"
 #include "shared/libcxxutil/process/child.h"
+#include "shared/libcxxutil/process/child_variables.h"
 #include "support/in_temp_dir.h"
 #include "support/message_capture.h"
 #include "system/files/text_file.h"
@@ -126,6 +127,33 @@ TEST_F(Utf8Arguments, ABrokenFolderStartsNothing) {
   const std::string refusal =
       "The name of the folder " + broken + " holds a broken UTF-8 character, which would name another folder";
   EXPECT_EQ(refusalsOfAFolder(broken, standIn), std::vector(std::size(kEveryFolderRoad), refusal));
+}
+
+TEST_F(Utf8Arguments, ABrokenVariableStartsNothingOnAnyRoad) {
+  const std::string cannot = " holds a broken UTF-8 character, which no program can receive";
+  const std::pair<Variable, std::string> cases[] = {
+      {{"V\xFF", "x"}, "The name of the variable V\xFF" + cannot},
+      {{"\xC3", ""}, "The name of the variable \xC3" + cannot},
+      {{"V", "a\xC3"}, "The value of the variable V" + cannot},
+      {{"V", "\xED\xA0\x80"}, "The value of the variable V" + cannot},
+      {{"V", "\xE3\x81 \xF4\x90\x80\x80"}, "The value of the variable V" + cannot}};
+  expectEachRefused(cases);
+  // Characters of two, three and four bytes, U+FFFD itself among them.
+  for (const VariableRoad road : kEveryVariableRoad) {
+    EXPECT_TRUE(
+        giveVariables(road, {{"\xC3\xA9t\xC3\xA9", "\xE3\x81\x82\xF0\x9F\x98\x80"}, {"V", "\xEF\xBF\xBD"}}));
+  }
+}
+
+TEST_F(Utf8Arguments, RandomVariablesArriveWholeOrStartNothing) {
+  const std::string pieces[] = {
+      "\xC3\xA9", "\xE3\x81\x82", "\xF0\x9F\x98\x80", "\xEF\xBF\xBD", "a",   "B", " ",
+      "=",        "\xC3",         "\xE3\x81",         "\x80",         "\xFF"};
+  // Most are refused, which takes no time.
+  const RoundCounts counts = sendRandomVariables(300, pieces, [](const std::string& text) {
+    return isUtf8(text) ? Outcome::Arrive : Outcome::BeRefused;
+  });
+  EXPECT_GT(counts.arrived, 20);
 }
 
 // The ANSI start keeps a line's length in bytes only modulo 65,536. This one argument has 65,508 bytes, and
