@@ -1,6 +1,7 @@
 // Launching the plugins that the router asks for, and seeing them off.
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "libcxxutil/process/working_dir_guard.h"
 #include "servicerouter_proxy/client/servicerouter_proxy.h"
 #include "servicerouter_proxy/client/still_alive_report.h"
+#include "system/platform/argument_quoting.h"
 #include "system/platform/environment.h"
 #include "system/platform/system_path.h"
 #include "text/inspect.h"
@@ -26,7 +28,7 @@ constexpr int kExitLimitMs = 30000;
 class ScopedEnvironment : Pinned {
  public:
   explicit ScopedEnvironment(std::span<char* const> pairs) {
-    if (pairs.size() % 2 != 0) return;
+    if (!setsAny(pairs)) return;
     for (size_t i = 0; i < pairs.size(); i += 2) {
       _saved.emplace_back(pairs[i], systemVariable(pairs[i]));
       gen_setenv(pairs[i], pairs[i + 1]);
@@ -40,7 +42,19 @@ class ScopedEnvironment : Pinned {
     }
   }
 
+  // Whether the child can be given whole each variable that `pairs` sets (see variableArrivesWhole). A pair
+  // whose name no variable can have sets nothing, as gen_setenv sets nothing then.
+  static bool arrivesWhole(std::span<char* const> pairs) {
+    for (size_t i = 0; setsAny(pairs) && i < pairs.size(); i += 2) {
+      const std::string_view name = viewOf(pairs[i]);
+      if (isVariableName(name) && !variableArrivesWhole(name, viewOf(pairs[i + 1]))) return false;
+    }
+    return true;
+  }
+
  private:
+  static bool setsAny(std::span<char* const> pairs) { return pairs.size() % 2 == 0; }
+
   std::vector<std::pair<UTString, std::wstring>> _saved;
 };
 
@@ -60,7 +74,9 @@ void ServiceRouter_Proxy::msg_StartPlugin(SRStringArray args, int cookie, const 
 }
 
 bool ServiceRouter_Proxy::startPlugin(SRStringArray args, const char* working_dir, SRStringArray envs) {
-  const WorkingDirGuard directory(isNullOrEmpty(working_dir) ? nullptr : working_dir, /*makeDirs=*/false);
+  const char* const dir = isNullOrEmpty(working_dir) ? nullptr : working_dir;
+  if ((dir && !folderNameIsWhole(dir)) || !ScopedEnvironment::arrivesWhole(envs.elements())) return false;
+  const WorkingDirGuard directory(dir, /*makeDirs=*/false);
   if (directory.failed()) return false;
   const ScopedEnvironment environment(envs.elements());
 
