@@ -149,7 +149,7 @@ std::optional<std::string> scriptPath(std::string_view script) {
 }
 
 std::optional<std::string> locateScript(std::string_view script, const char* folder) {
-  if (!holdsNoFlaw(script)) return std::nullopt;
+  if (!holdsNoFlaw(script) || (folder && !folderNameIsWhole(folder))) return std::nullopt;
   const std::string found = folder ? scriptInFolder(script, folder) : scriptHere(script);
   // A device is there too, in any folder; scriptPath tells it from a script.
   if (!isSystemFile(found)) {

@@ -38,8 +38,8 @@ std::optional<std::string> scriptPath(std::string_view script);
 // and a bare one from there and then along the system's search path. With `folder`, the one in which the
 // script is to run, a relative name is taken from that folder (itself taken from this process's when it is
 // relative), and a bare one from there and then along PATH, where the interpreter would look for it. Nothing,
-// with ERROR_FILE_NOT_FOUND as the last error, when no file is there, and after an error when the name or
-// the path found is refused (see scriptNameIsWhole and scriptPath).
+// with ERROR_FILE_NOT_FOUND as the last error, when no file is there, and after an error when the name, the
+// folder or the path found is refused (see scriptNameIsWhole, folderNameIsWhole and scriptPath).
 std::optional<std::string> locateScript(std::string_view script, const char* folder = nullptr);
 
 // The path of a script as the first word of the interpreter's line: in quotes, with each '%' kept from the

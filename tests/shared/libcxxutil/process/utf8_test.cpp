@@ -2,6 +2,8 @@
 // The system turns each byte sequence that is not UTF-8 into the character U+FFFD on its way to a child.
 #include <gmock/gmock.h>
 
+#include <fstream>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -127,6 +129,24 @@ TEST_F(Utf8Arguments, ABrokenFolderStartsNothing) {
   const std::string refusal =
       "The name of the folder " + broken + " holds a broken UTF-8 character, which would name another folder";
   EXPECT_EQ(refusalsOfAFolder(broken, standIn), std::vector(std::size(kEveryFolderRoad), refusal));
+}
+
+// The script of a "cd" line is looked for in its folder, so the stand-in's script would run.
+TEST_F(Utf8Arguments, ABrokenFolderOfALineRunsNoScript) {
+  const std::filesystem::path standIn =
+      std::filesystem::path(os_ansi_to_wide(dir.path() + "\\ab\xEF\xBF\xBD"));
+  std::filesystem::create_directory(standIn);
+  std::ofstream(standIn / L"pass.cmd", std::ios::binary) << "@\"" << childPath() << "\" %*\r\n";
+  const std::string broken = dir.path() + "\\ab\xFF";
+  const std::string refusal =
+      "The name of the folder " + broken + " holds a broken UTF-8 character, which would name another folder";
+  for (const LineRoad road : kEveryLineRoad) {
+    if (road == LineRoad::Spawn) continue;  // which takes no "cd" form
+    EXPECT_EQ(reportOfLine(road, dir, "pass.cmd a", dir.path() + "\\ab\xEF\xBF\xBD"), "[a]");
+    const MessageCapture messages;
+    EXPECT_EQ(reportOfLine(road, dir, "pass.cmd a", broken), "<refused>");
+    EXPECT_THAT(messages.texts, ElementsAre(refusal)) << kLineRoadNames[static_cast<int>(road)];
+  }
 }
 
 TEST_F(Utf8Arguments, ABrokenVariableStartsNothingOnAnyRoad) {

@@ -39,8 +39,8 @@ inline auto linesUnder(UINT codePage) {
 }
 
 inline std::string lineCaseName(const testing::TestParamInfo<LineCase>& info) {
-  constexpr const char* kNames[] = {"CommandLine",   "ToFile",           "ToFileInFolder",
-                                    "RunToFile",     "RunWithOutputFile", "Spawn"};
+  constexpr const char* kNames[] = {"CommandLine",       "ToFile", "ToFileInFolder", "RunToFile",
+                                    "RunWithOutputFile", "Spawn"};
   return kNames[static_cast<int>(info.param.road)];
 }
 
@@ -140,9 +140,8 @@ class WholeLines : public testing::TestWithParam<LineCase> {
     switch (random() % 5) {
       case 0: {
         const std::vector<std::pair<std::string, std::string>> scripts = {
-            {"pass.cmd", "here"},          {"mine.bat", "mine"},
-            {"Run Me.cmd", "blank"},       {inSub + "\\pass.cmd", "sub"},
-            {inSub + "\\only.bat", "only"}, {"onpath.cmd", "path"}};
+            {"pass.cmd", "here"},          {"mine.bat", "mine"},           {"Run Me.cmd", "blank"},
+            {inSub + "\\pass.cmd", "sub"}, {inSub + "\\only.bat", "only"}, {"onpath.cmd", "path"}};
         auto [name, mark] = pick(scripts);
         if (mark != "path" && chance()) name = here + "\\" + name;
         const bool unquotedBlank = name.find(' ') != std::string::npos && random() % 3 == 0;
@@ -177,8 +176,8 @@ class WholeLines : public testing::TestWithParam<LineCase> {
       }
       default: {
         const std::vector<std::pair<std::string, std::string>> commands = {
-            {"pass.cmd", "[sub]"},     {"only.bat", "[only]"},    {"mine.bat", "<refused>"},
-            {"onpath.cmd", "[path]"},  {"..\\mine.bat", "[mine]"}, {missingName(), "<refused>"},
+            {"pass.cmd", "[sub]"},      {"only.bat", "[only]"},     {"mine.bat", "<refused>"},
+            {"onpath.cmd", "[path]"},   {"..\\mine.bat", "[mine]"}, {missingName(), "<refused>"},
             {deviceName(), "<refused>"}};
         auto [command, expected] = pick(commands);
         if (command.find(' ') != std::string::npos) command = quoted(command);
@@ -189,8 +188,8 @@ class WholeLines : public testing::TestWithParam<LineCase> {
 
   // Sends `rounds` random lines with random arguments through the test's road, and returns how many ran.
   int sendRandomLines(int rounds) {
-    const std::string pieces[] = {"&", "|", "<", ">", "^", "(", ")", "\"", "\\", "!", " ", "a", "f",
-                                  "echo x>f", "\"&echo x>f&\""};
+    const std::string pieces[] = {
+        "&", "|", "<", ">", "^", "(", ")", "\"", "\\", "!", " ", "a", "f", "echo x>f", "\"&echo x>f&\""};
     const LineRoad road = GetParam().road;
     const MessageCapture refusals;
     int ran = 0;
