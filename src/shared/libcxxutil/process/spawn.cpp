@@ -98,7 +98,12 @@ bool ut_create_process(const char* program, const char* commandLine, const char*
                        const StandardHandles& handles, uint32_t creationFlags, const char* environment) {
   const std::optional<std::wstring> block = environment ? wideEnvironment(environment) : std::nullopt;
   if (environment && !block) return false;
-  return createProcess(program, commandLine, dir, pid, handles, creationFlags, block ? &*block : nullptr);
+  // Without a program the system takes it from the line, and may hand a script to the interpreter.
+  const std::optional<std::string> line =
+      program || !commandLine ? std::optional<std::string>(viewOf(commandLine)) : locatedLine(commandLine);
+  if (!line) return false;
+  return createProcess(program, commandLine ? line->c_str() : nullptr, dir, pid, handles, creationFlags,
+                       block ? &*block : nullptr);
 }
 
 bool spawnInvocation(const Invocation& invocation, ProcessHandle* pid, const StandardHandles& handles,

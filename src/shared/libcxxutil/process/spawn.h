@@ -21,7 +21,8 @@ struct StandardHandles {
 // system's characters, converted from these once: so a line of up to 32766 of them arrives whole, however
 // many bytes it has. Nothing starts, after an error, when `program` or `dir` holds a broken character (see
 // programNameIsWhole and folderNameIsWhole), when the child could not be given a variable of the block
-// whole (see variableArrivesWhole), or when a limit is passed (see process_limits.h).
+// whole (see variableArrivesWhole), or when a limit is passed (see process_limits.h). Without `program`, a
+// script that the line's first word names is checked and started as locatedLine says.
 bool ut_create_process(const char* program, const char* commandLine, const char* dir, ProcessHandle* pid,
                        const StandardHandles& handles, uint32_t creationFlags, const char* environment);
 // The same for an invocation, with an environment block in the system's characters, each "name=value"

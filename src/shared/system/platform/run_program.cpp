@@ -20,7 +20,6 @@
 #include "system/streams/scoped_handles.h"
 #include "text/copy.h"
 #include "text/inspect.h"
-#include "text/quotes.h"
 #include "text/search.h"
 
 namespace {
@@ -74,21 +73,6 @@ void execWide(const std::string& file, const std::vector<std::string>& arguments
   _wexecv(os_ansi_to_wide(file).c_str(), pointers.data());
 }
 
-// The line that starts `commandLine`: as it stands, or with the script that its first word names written by
-// the full path that the checks found, as the vector roads hand it over. Nothing when the script is refused.
-std::optional<std::string> lineToStart(const char* commandLine) {
-  const char* command = skipBlanks(commandLine);
-  const size_t length = commandWordLength(command);
-  if (length == 0) return commandLine;
-  const bool quoted = *command == '"';
-  const std::string_view word(command + quoted, length - (quoted ? 2 : 0));
-  if (!isScriptName(word)) return commandLine;
-  const std::optional<std::string> script = locateScript(word);
-  const char* const noArguments[] = {nullptr};
-  if (!script || !percentsReachScript(*script, noArguments)) return std::nullopt;
-  return scriptWord(*script) + (command + length);
-}
-
 }  // namespace
 
 bool hasConsole() {
@@ -108,7 +92,7 @@ int gen_spawn(const char* commandLine, const char* letters) {
   startup.hStdOutput = standardHandle(STD_OUTPUT_HANDLE);
   startup.hStdError = standardHandle(STD_ERROR_HANDLE);
 
-  const std::optional<std::string> line = lineToStart(commandLine);
+  const std::optional<std::string> line = locatedLine(commandLine);
   if (!line || !commandLineFits(nullptr, *line)) return -1;
   std::fflush(stdout);
   std::fflush(stderr);

@@ -13,6 +13,7 @@
 #include "text/inspect.h"
 #include "text/path_components.h"
 #include "text/path_extension.h"
+#include "text/quotes.h"
 #include "text/search.h"
 
 namespace {
@@ -157,6 +158,19 @@ std::optional<std::string> locateScript(std::string_view script, const char* fol
     return std::nullopt;
   }
   return scriptPath(found);
+}
+
+std::optional<std::string> locatedLine(const char* commandLine) {
+  const char* command = skipBlanks(commandLine);
+  const size_t length = commandWordLength(command);
+  if (length == 0) return commandLine;
+  const bool quoted = *command == '"';
+  const std::string_view word(command + quoted, length - (quoted ? 2 : 0));
+  if (!isScriptName(word)) return commandLine;
+  const std::optional<std::string> script = locateScript(word);
+  const char* const noArguments[] = {nullptr};
+  if (!script || !percentsReachScript(*script, noArguments)) return std::nullopt;
+  return scriptWord(*script) + (command + length);
 }
 
 std::string scriptWord(std::string_view path) {

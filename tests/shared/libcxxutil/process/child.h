@@ -111,15 +111,28 @@ inline std::string reportThrough(Road road, const TempDir& dir, const std::strin
 }
 
 // The roads that take a whole line: ut_spawn_command_line, ut_spawn_to_file with the line and with the
-// folder of the "cd" form given apart, ut_run_to_file, ut_run_with_output_file, and gen_spawn, which takes
-// no "cd" form.
-enum class LineRoad { CommandLine, ToFile, ToFileInFolder, RunToFile, RunWithOutputFile, Spawn };
-constexpr LineRoad kEveryLineRoad[] = {LineRoad::CommandLine,       LineRoad::ToFile,
-                                       LineRoad::ToFileInFolder,    LineRoad::RunToFile,
-                                       LineRoad::RunWithOutputFile, LineRoad::Spawn};
-constexpr const char* kLineRoadNames[] = {"ut_spawn_command_line",        "ut_spawn_to_file",
-                                          "ut_spawn_to_file in a folder", "ut_run_to_file",
-                                          "ut_run_with_output_file",      "gen_spawn"};
+// folder of the "cd" form given apart, ut_run_to_file, ut_run_with_output_file, and gen_spawn and
+// ut_create_process without a program, which take no "cd" form.
+enum class LineRoad {
+  CommandLine,
+  ToFile,
+  ToFileInFolder,
+  RunToFile,
+  RunWithOutputFile,
+  Spawn,
+  CreateProcess
+};
+constexpr LineRoad kEveryLineRoad[] = {
+    LineRoad::CommandLine,       LineRoad::ToFile, LineRoad::ToFileInFolder, LineRoad::RunToFile,
+    LineRoad::RunWithOutputFile, LineRoad::Spawn,  LineRoad::CreateProcess};
+constexpr const char* kLineRoadNames[] = {
+    "ut_spawn_command_line", "ut_spawn_to_file",        "ut_spawn_to_file in a folder",
+    "ut_run_to_file",        "ut_run_with_output_file", "gen_spawn",
+    "ut_create_process"};
+
+constexpr bool takesCdForm(LineRoad road) {
+  return road != LineRoad::Spawn && road != LineRoad::CreateProcess;
+}
 
 // Starts `command` through `road`, in `folder` when it is given ("cd <folder> ; <command>"), and gives what
 // the child reported once all that was started has ended; "<refused>" when the road reported no start, and
@@ -153,10 +166,14 @@ inline std::string reportOfLine(LineRoad road, const TempDir& dir, const std::st
       started = ut_run_with_output_file(line.c_str(), output.c_str()) != -1;
       break;
     case LineRoad::Spawn:
-      EXPECT_TRUE(folder.empty()) << "gen_spawn takes no \"cd\" form";
       started = gen_spawn(line.c_str(), "q") != -1;
       break;
+    case LineRoad::CreateProcess:
+      started = ut_create_process(nullptr, line.c_str(), nullptr, &child, {}, 0, nullptr);
+      break;
   }
+  EXPECT_TRUE(takesCdForm(road) || folder.empty())
+      << kLineRoadNames[static_cast<int>(road)] << " takes no \"cd\" form";
   if (child != kNoProcess) {
     const ScopedHandle process(toSystemHandle(child));
     if (WaitForSingleObject(process.get(), kPatienceMs) != WAIT_OBJECT_0) {

@@ -302,7 +302,8 @@ TEST_F(SpawnHere, RunsTheScriptOfACdLineFromItsFolder) {
   dir.makeDir("sub/inner");
   gen_setenv("PATH", (dir.path("tools") + ";" + viewOf(gen_getenv_opt("PATH")).data()).c_str());
 
-  const std::vector<LineRoad> roads(std::begin(kEveryLineRoad), std::end(kEveryLineRoad) - 1);
+  std::vector<LineRoad> roads;
+  std::copy_if(std::begin(kEveryLineRoad), std::end(kEveryLineRoad), std::back_inserter(roads), takesCdForm);
   for (const LineRoad road : roads) {
     const char* name = kLineRoadNames[static_cast<int>(road)];
     EXPECT_EQ(reportOfLine(road, dir, "g.bat a", "sub"), "<refused>") << name;

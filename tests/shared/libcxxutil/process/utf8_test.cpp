@@ -141,7 +141,7 @@ TEST_F(Utf8Arguments, ABrokenFolderOfALineRunsNoScript) {
   const std::string refusal =
       "The name of the folder " + broken + " holds a broken UTF-8 character, which would name another folder";
   for (const LineRoad road : kEveryLineRoad) {
-    if (road == LineRoad::Spawn) continue;  // which takes no "cd" form
+    if (!takesCdForm(road)) continue;
     EXPECT_EQ(reportOfLine(road, dir, "pass.cmd a", dir.path() + "\\ab\xEF\xBF\xBD"), "[a]");
     const MessageCapture messages;
     EXPECT_EQ(reportOfLine(road, dir, "pass.cmd a", broken), "<refused>");

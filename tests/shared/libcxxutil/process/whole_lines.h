@@ -40,7 +40,7 @@ inline auto linesUnder(UINT codePage) {
 
 inline std::string lineCaseName(const testing::TestParamInfo<LineCase>& info) {
   constexpr const char* kNames[] = {"CommandLine",       "ToFile", "ToFileInFolder", "RunToFile",
-                                    "RunWithOutputFile", "Spawn"};
+                                    "RunWithOutputFile", "Spawn",  "CreateProcess"};
   return kNames[static_cast<int>(info.param.road)];
 }
 
@@ -197,8 +197,7 @@ class WholeLines : public testing::TestWithParam<LineCase> {
       Line line = randomLine();
       const std::vector<std::string> arguments = randomArguments(random, pieces, 4);
       for (const std::string& argument : arguments) line.command += " " + quotedArgument(argument, "\"\"");
-      // gen_spawn takes no "cd" form.
-      if (road == LineRoad::Spawn && !line.folder.empty()) continue;
+      if (!takesCdForm(road) && !line.folder.empty()) continue;
       const std::string report = reportOfLine(road, dir, line.command, line.folder);
       const std::string whole =
           line.expected == "<refused>" ? line.expected : line.expected + bracketed(arguments);
