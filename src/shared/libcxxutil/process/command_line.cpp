@@ -70,8 +70,8 @@ void appendArgument(UTString* line, const char* argument) {
 }
 
 // With `locate`, a script that the first word names is found where the command is to run, in `dir` or this
-// process's folder, and written in its place by its full path: the interpreter then runs the file that was
-// checked, and looks for none by rules of its own.
+// process's folder, and written in its place by its full path (see locatedScriptWord): the interpreter then
+// runs the file that was checked, and looks for none by rules of its own.
 std::optional<Invocation> commandInvocation(const char* command, const char* dir, bool locate) {
   command = skipBlanks(command);
   const int length = static_cast<int>(commandWordLength(command));
@@ -81,10 +81,9 @@ std::optional<Invocation> commandInvocation(const char* command, const char* dir
       withExtension(quoted ? UTString(command + 1, length - 2) : UTString(command, length));
   UTString word = quoted ? inQuotes(program) : program;
   if (locate && isScriptName(program)) {
-    const std::optional<std::string> script = locateScript(program.view(), dir);
-    const char* const noArguments[] = {nullptr};
-    if (!script || !percentsReachScript(*script, noArguments)) return std::nullopt;
-    word = scriptWord(*script).c_str();
+    const std::optional<std::string> located = locatedScriptWord(program.view(), dir);
+    if (!located) return std::nullopt;
+    word = located->c_str();
   }
 
   Invocation invocation;

@@ -160,6 +160,13 @@ std::optional<std::string> locateScript(std::string_view script, const char* fol
   return scriptPath(found);
 }
 
+std::optional<std::string> locatedScriptWord(std::string_view script, const char* folder) {
+  const std::optional<std::string> path = locateScript(script, folder);
+  const char* const noArguments[] = {nullptr};
+  if (!path || !percentsReachScript(*path, noArguments)) return std::nullopt;
+  return scriptWord(*path);
+}
+
 std::optional<std::string> locatedLine(const char* commandLine) {
   const char* command = skipBlanks(commandLine);
   const size_t length = commandWordLength(command);
@@ -167,10 +174,8 @@ std::optional<std::string> locatedLine(const char* commandLine) {
   const bool quoted = *command == '"';
   const std::string_view word(command + quoted, length - (quoted ? 2 : 0));
   if (!isScriptName(word)) return commandLine;
-  const std::optional<std::string> script = locateScript(word);
-  const char* const noArguments[] = {nullptr};
-  if (!script || !percentsReachScript(*script, noArguments)) return std::nullopt;
-  return scriptWord(*script) + (command + length);
+  const std::optional<std::string> located = locatedScriptWord(word);
+  return located ? std::optional(*located + (command + length)) : std::nullopt;
 }
 
 std::string scriptWord(std::string_view path) {

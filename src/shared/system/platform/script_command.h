@@ -42,10 +42,14 @@ std::optional<std::string> scriptPath(std::string_view script);
 // folder or the path found is refused (see scriptNameIsWhole, folderNameIsWhole and scriptPath).
 std::optional<std::string> locateScript(std::string_view script, const char* folder = nullptr);
 
+// The first word of a line that runs the script that `script` names, where the line is to run (see
+// locateScript): its path, written as scriptWord writes it, so that the interpreter runs the file that was
+// checked. Nothing when the script is refused, and under Wine when its path holds a '%' (see
+// percentsReachScript).
+std::optional<std::string> locatedScriptWord(std::string_view script, const char* folder = nullptr);
+
 // `commandLine` as the system is to start it, taking the program from its first word: as it stands, or with
-// the script that that word names written in its place by the path found (see locateScript and scriptWord),
-// so that the interpreter runs the file that was checked. Nothing when the script is refused, and under Wine
-// when its path holds a '%' (see percentsReachScript).
+// the script that that word names written in its place (see locatedScriptWord); nothing when that is refused.
 std::optional<std::string> locatedLine(const char* commandLine);
 
 // The path of a script as the first word of the interpreter's line: in quotes, with each '%' kept from the
