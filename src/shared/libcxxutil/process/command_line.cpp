@@ -16,8 +16,11 @@
 #include "system/platform/environment.h"
 #include "system/platform/run_program.h"
 #include "system/platform/script_command.h"
+#include "system/platform/system_path.h"
+#include "text/characters.h"
 #include "text/copy.h"
 #include "text/inspect.h"
+#include "text/path_components.h"
 #include "text/path_extension.h"
 #include "text/quotes.h"
 #include "text/search.h"
@@ -69,6 +72,17 @@ void appendArgument(UTString* line, const char* argument) {
   }
 }
 
+// The program of a "cd" line, as it is to be found in the line's folder: one named by a relative path with a
+// folder part, which the system would take from this process's folder, or a bare one that the line's folder
+// holds. Null leaves the name to the system, which searches for a bare one.
+UTString programInFolder(const UTString& program, const char* dir) {
+  const char* name = program.chars();
+  // A broken folder is refused, with its own error, when the child is to start there.
+  if (hasDrive(name) || gen_is_dirsep(*name) || !os_is_whole_ansi_text(dir)) return {};
+  const UTString joined = UTString(dir) + "\\" + program;
+  return !gen_path_is_leaf(name) || isSystemFile(joined.view()) ? joined : UTString();
+}
+
 // With `locate`, a script that the first word names is found where the command is to run, in `dir` or this
 // process's folder, and written in its place by its full path (see locatedScriptWord): the interpreter then
 // runs the file that was checked, and looks for none by rules of its own.
@@ -89,6 +103,8 @@ std::optional<Invocation> commandInvocation(const char* command, const char* dir
   Invocation invocation;
   invocation.named = program;
   invocation.dir = dir;
+  // The line is handed on as written; only the file that it starts is the folder's.
+  if (locate && dir && !isScriptName(program)) invocation.program = programInFolder(program, dir);
   invocation.commandLine = word + (command + length);
   if (const std::string interpreter = isScript(program) ? comspecPath() : ""; !interpreter.empty()) {
     invocation.commandLine = scriptLine(interpreter.c_str(), invocation.commandLine);

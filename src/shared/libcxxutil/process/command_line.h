@@ -37,7 +37,9 @@ std::optional<Invocation> invocationOfCommandLine(const char* line);
 // The same, as they start where they are to run, in `dir` or in the folder of the "cd" form, or else in this
 // process's folder. A script that the first word names is found there (see locateScript) and written in its
 // place by its full path, so that the interpreter runs the file that was checked; nothing when it is refused,
-// as it is when it is missing, names a device or has no plain form.
+// as it is when it is missing, names a device or has no plain form. A program that the line names by a
+// relative path with a folder part, or by a bare name that the folder of the "cd" form holds, is that
+// folder's, and started as the line's program.
 std::optional<Invocation> locatedCommand(const char* command, const char* dir);
 std::optional<Invocation> locatedCommandLine(const char* line);
 

@@ -322,6 +322,32 @@ TEST_F(SpawnHere, RunsTheScriptOfACdLineFromItsFolder) {
   }
 }
 
+// The same holds for a program that the line names by a relative path, or by a bare name that the folder
+// holds; the system would take either from this process's folder.
+TEST_F(SpawnHere, RunsTheProgramOfACdLineFromItsFolder) {
+  copyChild(dir, "sub", "tool.exe");
+  copyChild(dir, "sub/bin", "tool.exe");
+  copyChild(dir, "bin", "tool.exe");
+  copyChild(dir, ".", "tool.exe");
+  copyChild(dir, "sub", "only.exe");
+  gen_setenv("CHILD_SELF", dir.path("self").c_str());
+  std::vector<LineRoad> roads;
+  std::copy_if(std::begin(kEveryLineRoad), std::end(kEveryLineRoad), std::back_inserter(roads), takesCdForm);
+  const struct {
+    const char *command, *ran;
+  } cases[] = {{"tool a", "sub\\tool.exe"},
+               {"\"tool.exe\" a", "sub\\tool.exe"},
+               {"bin\\tool a", "sub\\bin\\tool.exe"},
+               {"only a", "sub\\only.exe"}};
+  for (const LineRoad road : roads) {
+    for (const auto& [command, ran] : cases) {
+      EXPECT_EQ(reportOfLine(road, dir, command, "sub"), "[a]") << command;
+      EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::path(dir.read("self")), dir.path(ran)))
+          << kLineRoadNames[static_cast<int>(road)] << ": " << command << " ran " << dir.read("self");
+    }
+  }
+}
+
 // A path in folders of `length` characters in all, each name at most 200 long.
 std::string pathOfLength(const TempDir& dir, size_t length, const std::string& file) {
   std::string path = dir.path();
