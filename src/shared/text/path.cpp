@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "core/memory.h"
+#include "core/os.h"
 #include "text/characters.h"
 #include "text/concat.h"
 #include "text/copy.h"
@@ -111,8 +112,14 @@ char gen_set_path_separator(char separator) {
   return separator;
 }
 
+bool endsInSeparator(std::string_view path) {
+  size_t last = 0;
+  for (size_t i = 0; i < path.size(); i += os_ansi_character_length(path.substr(i, 2))) last = i;
+  return !path.empty() && last == path.size() - 1 && gen_is_dirsep(path.back());
+}
+
 std::string_view separatorAfter(std::string_view dir) {
-  return dir.empty() || gen_is_dirsep(dir.back()) ? "" : std::string_view(&currentSeparator, 1);
+  return dir.empty() || endsInSeparator(dir) ? "" : std::string_view(&currentSeparator, 1);
 }
 
 bool gen_path_is_absolute(const char* path) {
@@ -126,7 +133,10 @@ bool gen_path_looks_absolute(const char* path) {
 
 char* gen_path_canon(char* path) {
   if (!path) return nullptr;
-  std::replace(path, path + std::strlen(path), '\\', '/');
+  // The second byte of a two-byte character may be that of a backslash, and belongs to its name.
+  for (char* c = path; *c; c += os_is_ansi_lead_byte(*c) && c[1] ? 2 : 1) {
+    if (*c == '\\') *c = '/';
+  }
   if (hasDrive(path)) path[0] = toUpperAscii(path[0]);
   collapseBehindRoot(path, rootLength(path));
   std::replace(path, path + std::strlen(path), '/', currentSeparator);

@@ -10,6 +10,10 @@ char pathSeparator();
 // Ignores anything but '/' and '\'. Returns `separator`.
 char gen_set_path_separator(char separator);
 
+// Whether the path ends in a separator of its own, not in the second byte of a two-byte character of the
+// ANSI code page, which may be that of a backslash.
+bool endsInSeparator(std::string_view path);
+
 // What goes between `dir` and a name in it: that separator, or nothing when `dir` is empty or ends in one.
 std::string_view separatorAfter(std::string_view dir);
 

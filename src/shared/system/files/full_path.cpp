@@ -6,7 +6,6 @@
 #include <string>
 
 #include "core/memory.h"
-#include "core/os.h"
 #include "system/platform/environment.h"
 #include "text/characters.h"
 #include "text/compare.h"
@@ -58,20 +57,9 @@ bool gen_path_is_root(const char* path, size_t length) {
          !gen_is_dirsep(text.back());
 }
 
-namespace {
-
-// Whether the text ends in a separator of its own, not in the second byte of a two-byte character.
-bool endsInSeparator(std::string_view text) {
-  size_t last = 0;
-  for (size_t i = 0; i < text.size(); i += os_ansi_character_length(text.substr(i))) last = i;
-  return text.size() > 1 && last == text.size() - 1 && gen_is_dirsep(text.back());
-}
-
-}  // namespace
-
 std::string directorySpelling(const char* path) {
   std::string spelling = path;
-  const bool endsInSeparator = ::endsInSeparator(spelling);
+  const bool endsInSeparator = spelling.size() > 1 && ::endsInSeparator(spelling);
   if (gen_path_is_root(path, spelling.size())) {
     if (!endsInSeparator) spelling += '\\';
   } else if (endsInSeparator) {

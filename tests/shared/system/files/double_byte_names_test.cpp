@@ -9,11 +9,14 @@
 #include "support/in_temp_dir.h"
 #include "support/look_alikes.h"
 #include "support/message_capture.h"
+#include "support/owned_text.h"
 #include "system/files/directory.h"
 #include "system/files/file_tree.h"
 #include "system/files/file_type.h"
+#include "system/files/full_path.h"
 #include "system/files/temp_name.h"
 #include "system/platform/environment.h"
+#include "text/path.h"
 
 namespace {
 
@@ -67,6 +70,24 @@ TEST_F(DoubleByteNames, EndingInTheByteOfABackslashAreTheirOwn) {
   EXPECT_EQ(gen_mkdir(file.c_str(), 0777), 0);
   EXPECT_EQ(gen_path_type(file.c_str()), 1);
   EXPECT_EQ(gen_path_type((file + "\\").c_str()), 1);
+}
+
+// Nor is it one when a name is joined to the folder, nor where the path's form is made; a relative name in
+// such a current folder is that folder's.
+TEST_F(DoubleByteNames, EndingInTheByteOfABackslashKeepTheirNamesInAPath) {
+  std::filesystem::create_directory(dir.widePath(std::wstring(1, kTable)));
+  std::ofstream(dir.widePath(std::wstring(1, kTable) + L"\\mine.txt")) << "";
+  const std::string folder = dir.path() + "\\\x95\x5C";
+  enter(dir.widePath(std::wstring(1, kTable)));
+  EXPECT_EQ(take(gen_path_join(folder.c_str(), "mine.txt")), folder + "\\mine.txt");
+  EXPECT_EQ(take(gen_path_join("a\x95\x5C\\", "b")), "a\x95\x5C\\b");
+  EXPECT_EQ(take(gen_path_resolve3("C:\\", "\x95\x5C", "..\\b")), "C:\\b");
+  EXPECT_EQ(take(gen_expand_path("mine.txt")), folder + "\\mine.txt");
+  EXPECT_EQ(gen_path_type(take(gen_expand_path("mine.txt")).c_str()), 0);
+  gen_set_path_separator('/');
+  EXPECT_EQ(take(gen_path_join("C:\\\x95\x5C", "b")), "C:/\x95\x5C/b");
+  gen_set_path_separator('\\');
+  enter(dir.path());
 }
 
 TEST_F(DoubleByteNames, OfTheTemporaryFolderAreTakenExactlyOrPassedOver) {
