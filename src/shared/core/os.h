@@ -22,6 +22,10 @@ bool os_is_ansi_lead_byte(char byte);
 inline size_t os_ansi_character_length(std::string_view text) {
   return text.size() > 1 && os_is_ansi_lead_byte(text[0]) ? 2 : 1;
 }
+// The same for a text that ends in a NUL.
+inline size_t os_ansi_character_length(const char* text) {
+  return text[0] && text[1] && os_is_ansi_lead_byte(text[0]) ? 2 : 1;
+}
 
 // Whether the system carries `text` to a child of the same code page unchanged. Under a page whose
 // characters may be longer than one byte, the two-byte pages and UTF-8, it reads a lead byte at the end as

@@ -134,7 +134,7 @@ bool gen_path_looks_absolute(const char* path) {
 char* gen_path_canon(char* path) {
   if (!path) return nullptr;
   // The second byte of a two-byte character may be that of a backslash, and belongs to its name.
-  for (char* c = path; *c; c += os_is_ansi_lead_byte(*c) && c[1] ? 2 : 1) {
+  for (char* c = path; *c; c += os_ansi_character_length(c)) {
     if (*c == '\\') *c = '/';
   }
   if (hasDrive(path)) path[0] = toUpperAscii(path[0]);

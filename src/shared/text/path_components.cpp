@@ -3,25 +3,34 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/os.h"
 #include "text/characters.h"
 #include "text/compare.h"
 #include "text/copy.h"
 #include "text/inspect.h"
+#include "text/path.h"
 
 namespace {
 
 constexpr char kSeparators[] = "/\\";
 constexpr char kSeparatorsAndColon[] = "/\\:";
 
+// The second byte of a two-byte character may be that of a backslash, and is never a separator.
 const char* behindLastOf(const char* path, const char* characters) {
-  const size_t last = viewOf(path).find_last_of(characters);
-  return last == std::string_view::npos ? path : path + last + 1;
+  const char* behind = path;
+  for (const char* c = path; c && *c; c += os_ansi_character_length(c)) {
+    if (std::strchr(characters, *c)) behind = c + 1;
+  }
+  return behind;
 }
 
 // Null when the component runs to the end of the path.
 const char* endOfComponent(const char* component) {
-  const char* end = std::strpbrk(component, kSeparatorsAndColon);
-  return end && *end == ':' ? end + 1 : end;
+  for (const char* c = component; *c; c += os_ansi_character_length(c)) {
+    if (*c == ':') return c + 1;
+    if (gen_is_dirsep(*c)) return c;
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -73,7 +82,8 @@ const char* gen_path_first_component_end(const char* path) {
 int gen_path_component_count(const char* path) {
   const std::string_view text = viewOf(path);
   if (text.empty()) return 0;
-  const auto separators = static_cast<int>(std::ranges::count_if(text, gen_is_dirsep));
+  int separators = 0;
+  for (const char* c = path; *c; c += os_ansi_character_length(c)) separators += gen_is_dirsep(*c);
   const int count = gen_is_dirsep(text.front()) ? separators : separators + 1;
-  return count >= 2 && gen_is_dirsep(text.back()) ? count - 1 : count;
+  return count >= 2 && endsInSeparator(text) ? count - 1 : count;
 }

@@ -4,10 +4,12 @@
 #include <string_view>
 
 #include "text/characters.h"
+#include "text/path.h"
 #include "text/path_components.h"
 
-constexpr std::string_view withoutTrailingSeparators(std::string_view dir) {
-  while (!dir.empty() && gen_is_dirsep(dir.back())) dir.remove_suffix(1);
+// The second byte of a two-byte character stays (see endsInSeparator).
+inline std::string_view withoutTrailingSeparators(std::string_view dir) {
+  while (endsInSeparator(dir)) dir.remove_suffix(1);
   return dir;
 }
 

@@ -57,7 +57,7 @@ bool gen_filename_equal(const char* a, const char* b) { return gen_strequal(a, b
 bool gen_path_is_under(const char* dir, const char* path) {
   if (!dir || !gen_strcaseprefix(path, dir)) return false;
   const size_t length = std::strlen(dir);
-  return gen_is_dirsep(path[length]) || (length > 0 && gen_is_dirsep(dir[length - 1]));
+  return gen_is_dirsep(path[length]) || endsInSeparator({dir, length});
 }
 
 bool gen_path_is_child(const char* dir, const char* path) {

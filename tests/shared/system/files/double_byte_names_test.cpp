@@ -17,6 +17,8 @@
 #include "system/files/temp_name.h"
 #include "system/platform/environment.h"
 #include "text/path.h"
+#include "text/path_components.h"
+#include "text/path_relations.h"
 
 namespace {
 
@@ -88,6 +90,19 @@ TEST_F(DoubleByteNames, EndingInTheByteOfABackslashKeepTheirNamesInAPath) {
   EXPECT_EQ(take(gen_path_join("C:\\\x95\x5C", "b")), "C:/\x95\x5C/b");
   gen_set_path_separator('\\');
   enter(dir.path());
+
+  // Its parts, and the folders that it lies in.
+  const char* path = "C:\\a\\\x95\x5C";
+  EXPECT_STREQ(gen_path_basename(path), "\x95\x5C");
+  EXPECT_STREQ(gen_path_leaf("C:\x95\x5C"), "\x95\x5C");
+  EXPECT_EQ(take(gen_path_dirname(path)), "C:\\a");
+  EXPECT_EQ(take(gen_path_first_component("\x95\x5C\\b")), "\x95\x5C");
+  EXPECT_TRUE(gen_path_is_leaf("\x95\x5C.bat"));
+  EXPECT_EQ(gen_path_component_count("a\\\x95\x5C"), 2);
+  EXPECT_FALSE(gen_path_is_under(path, "C:\\a\\\x95\x5Cx"));
+  EXPECT_TRUE(gen_path_is_under(path, "C:\\a\\\x95\x5C\\x"));
+  EXPECT_TRUE(gen_path_within("C:\\a\\\x95\x5C\\x", path));
+  EXPECT_FALSE(gen_path_within("C:\\a\\\x95", path));
 }
 
 TEST_F(DoubleByteNames, OfTheTemporaryFolderAreTakenExactlyOrPassedOver) {
