@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/os.h"
 #include "text/characters.h"
 #include "text/compare.h"
 #include "text/copy.h"
@@ -35,16 +36,20 @@ bool endsComponent(char c) { return c == '\0' || gen_is_dirsep(c); }
 
 bool isNetworkPath(const char* path) { return gen_is_dirsep(path[0]) && gen_is_dirsep(path[1]); }
 
-// The offset of the separator or NUL behind the last leading component that both have, or -1.
+// The offset of the separator or NUL behind the last leading component that both have, or -1. The second
+// byte of a two-byte character, which may be that of a backslash, is compared with its first.
 ptrdiff_t endOfSharedComponents(const char* a, const char* b) {
   ptrdiff_t end = -1;
-  for (ptrdiff_t i = 0;; ++i) {
+  for (ptrdiff_t i = 0;;) {
     if (endsComponent(a[i]) && endsComponent(b[i])) {
       end = i;
       if (!a[i] || !b[i]) return end;
-    } else if (toLowerAscii(a[i]) != toLowerAscii(b[i])) {
-      return end;
+      ++i;
+      continue;
     }
+    const size_t length = os_ansi_character_length(a + i);
+    if (toLowerAscii(a[i]) != toLowerAscii(b[i]) || (length == 2 && a[i + 1] != b[i + 1])) return end;
+    i += static_cast<ptrdiff_t>(length);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/memory.h"
+#include "core/os.h"
 #include "system/platform/environment.h"
 #include "text/characters.h"
 #include "text/compare.h"
@@ -52,9 +53,13 @@ bool gen_path_is_root(const char* path, size_t length) {
   if (!gen_is_dirsep(text[0]) || !gen_is_dirsep(text[1])) return false;
 
   text.remove_prefix(2);
-  if (!text.empty() && gen_is_dirsep(text.back())) text.remove_suffix(1);
-  return std::ranges::count_if(text, gen_is_dirsep) == 1 && !gen_is_dirsep(text.front()) &&
-         !gen_is_dirsep(text.back());
+  if (endsInSeparator(text)) text.remove_suffix(1);
+  // The second byte of a two-byte character may be that of a backslash.
+  int separators = 0;
+  for (size_t i = 0; i < text.size(); i += os_ansi_character_length(text.substr(i, 2))) {
+    separators += gen_is_dirsep(text[i]);
+  }
+  return separators == 1 && !gen_is_dirsep(text.front()) && !endsInSeparator(text);
 }
 
 std::string directorySpelling(const char* path) {

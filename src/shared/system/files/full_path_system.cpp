@@ -11,6 +11,7 @@
 #include "text/compare.h"
 #include "text/copy.h"
 #include "text/inspect.h"
+#include "text/path.h"
 #include "text/path_components.h"
 
 namespace {
@@ -22,7 +23,7 @@ char cachedCwd[kMaxCwdLength + 1];
 
 std::string comparableForm(const char* path) {
   std::string full = systemFullPath(path);
-  if (!full.empty() && gen_is_dirsep(full.back())) full.pop_back();
+  if (endsInSeparator(full)) full.pop_back();
   return full;
 }
 

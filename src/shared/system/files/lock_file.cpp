@@ -23,8 +23,8 @@
 #include "system/platform/process.h"
 #include "system/streams/checked_io.h"
 #include "system/streams/scoped_handles.h"
-#include "text/characters.h"
 #include "text/compare.h"
+#include "text/path.h"
 #include "text/path_extension.h"
 
 struct gen_lock_handle {
@@ -76,7 +76,7 @@ GenPtr<char> machineIdentity() {
 GenPtr<char> lockPathOf(const char* name) {
   constexpr char kExtension[] = ".lock";
   std::string stem = name;
-  if (stem.empty() || (!gen_is_dirsep(stem.back()) && stem.back() != ':')) {
+  if (stem.empty() || (!endsInSeparator(stem) && stem.back() != ':')) {
     return GenPtr<char>(gen_path_set_ext(name, kExtension));
   }
   stem.back() = '_';

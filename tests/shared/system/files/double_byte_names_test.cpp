@@ -14,6 +14,8 @@
 #include "system/files/file_tree.h"
 #include "system/files/file_type.h"
 #include "system/files/full_path.h"
+#include "system/files/lock_file.h"
+#include "system/files/relative_path.h"
 #include "system/files/temp_name.h"
 #include "system/platform/environment.h"
 #include "text/path.h"
@@ -103,6 +105,25 @@ TEST_F(DoubleByteNames, EndingInTheByteOfABackslashKeepTheirNamesInAPath) {
   EXPECT_TRUE(gen_path_is_under(path, "C:\\a\\\x95\x5C\\x"));
   EXPECT_TRUE(gen_path_within("C:\\a\\\x95\x5C\\x", path));
   EXPECT_FALSE(gen_path_within("C:\\a\\\x95", path));
+  EXPECT_EQ(take(gen_path_relative("C:\\a\\\x95\x5C", "C:\\a\\\x95\x5C\\b", false, 4)), "b");
+  EXPECT_EQ(take(gen_path_relative("C:\\a\\\x95\x5C",
+                                   "C:\\a\\\x95\x5C"
+                                   "b",
+                                   false, 4)),
+            "..\\\x95\x5C"
+            "b");
+  EXPECT_TRUE(gen_same_path(folder.c_str(), (folder + "\\").c_str()));
+  EXPECT_TRUE(gen_path_is_root("\\\\\x95\x5C\\share", 10));
+  EXPECT_FALSE(gen_path_is_root("\\\\srv\\\x95\x5C\\b", 10));
+}
+
+// A lock lies beside the file, in a name of its own.
+TEST_F(DoubleByteNames, EndingInTheByteOfABackslashHaveALockOfTheirOwn) {
+  const std::string file = dir.path() + "\\\x95\x5C";
+  gen_lock_handle* lock = nullptr;
+  ASSERT_TRUE(gen_lockfile_simple(file.c_str(), &lock, 0, 0));
+  EXPECT_TRUE(std::filesystem::exists(dir.widePath(std::wstring(1, kTable) + L".lock")));
+  EXPECT_TRUE(gen_unlockfile(lock));
 }
 
 TEST_F(DoubleByteNames, OfTheTemporaryFolderAreTakenExactlyOrPassedOver) {
