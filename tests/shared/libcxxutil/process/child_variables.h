@@ -169,6 +169,27 @@ inline void expectEachRefused(std::span<const std::pair<Variable, std::string>> 
   }
 }
 
+// A variable with a broken character of the code page in its "name" or its "value".
+struct BrokenVariable {
+  Variable variable;
+  const char* part;
+};
+
+// Each of `broken` is refused as expectEachRefused says, with the message that names the part, the variable
+// and `character`, the code page's kind of character ("two-byte", "UTF-8"); `whole` arrives on every road.
+inline void expectBrokenRefusedAndWholeArriving(std::string_view character,
+                                                std::span<const BrokenVariable> broken,
+                                                const std::vector<Variable>& whole) {
+  std::vector<std::pair<Variable, std::string>> refusals;
+  for (const auto& [variable, part] : broken) {
+    refusals.emplace_back(variable, std::string("The ") + part + " of the variable " + variable.name +
+                                        " holds a broken " + std::string(character) +
+                                        " character, which no program can receive");
+  }
+  expectEachRefused(refusals);
+  for (const VariableRoad road : kEveryVariableRoad) EXPECT_TRUE(giveVariables(road, whole));
+}
+
 // Every variable but one that begins with a '=' has its name up to the first '='.
 inline bool aVariableMayBeNamed(const std::string& name) {
   return !name.empty() && name.find('=', 1) == std::string::npos;

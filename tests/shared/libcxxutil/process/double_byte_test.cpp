@@ -193,17 +193,12 @@ TEST_F(BrokenCharacters, InAFoldersNameStartNothing) {
 }
 
 TEST_F(BrokenCharacters, InAVariableStartNothingOnAnyRoad) {
-  const std::string cannot = " holds a broken two-byte character, which no program can receive";
-  const std::pair<Variable, std::string> cases[] = {
-      {{"V\x85\x40", "x"}, "The name of the variable V\x85\x40" + cannot},
-      {{"V\x81", ""}, "The name of the variable V\x81" + cannot},
-      {{"V", "a\x81"}, "The value of the variable V" + cannot},
-      {{"V", kTable + "\x95"}, "The value of the variable V" + cannot},
-      {{"V", "\xED\x40"}, "The value of the variable V" + cannot}};
-  expectEachRefused(cases);
-  for (const VariableRoad road : kEveryVariableRoad) {
-    EXPECT_TRUE(giveVariables(road, {{"V" + kTable, kTable + "\\\xB1"}, {"W", "\xA0"}}));
-  }
+  const BrokenVariable broken[] = {{{"V\x85\x40", "x"}, "name"},
+                                   {{"V\x81", ""}, "name"},
+                                   {{"V", "a\x81"}, "value"},
+                                   {{"V", kTable + "\x95"}, "value"},
+                                   {{"V", "\xED\x40"}, "value"}};
+  expectBrokenRefusedAndWholeArriving("two-byte", broken, {{"V" + kTable, kTable + "\\\xB1"}, {"W", "\xA0"}});
 }
 
 // Lead bytes, bytes that may follow one, and what a variable is made of, at random.

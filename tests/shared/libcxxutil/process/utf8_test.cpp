@@ -150,19 +150,14 @@ TEST_F(Utf8Arguments, ABrokenFolderOfALineRunsNoScript) {
 }
 
 TEST_F(Utf8Arguments, ABrokenVariableStartsNothingOnAnyRoad) {
-  const std::string cannot = " holds a broken UTF-8 character, which no program can receive";
-  const std::pair<Variable, std::string> cases[] = {
-      {{"V\xFF", "x"}, "The name of the variable V\xFF" + cannot},
-      {{"\xC3", ""}, "The name of the variable \xC3" + cannot},
-      {{"V", "a\xC3"}, "The value of the variable V" + cannot},
-      {{"V", "\xED\xA0\x80"}, "The value of the variable V" + cannot},
-      {{"V", "\xE3\x81 \xF4\x90\x80\x80"}, "The value of the variable V" + cannot}};
-  expectEachRefused(cases);
+  const BrokenVariable broken[] = {{{"V\xFF", "x"}, "name"},
+                                   {{"\xC3", ""}, "name"},
+                                   {{"V", "a\xC3"}, "value"},
+                                   {{"V", "\xED\xA0\x80"}, "value"},
+                                   {{"V", "\xE3\x81 \xF4\x90\x80\x80"}, "value"}};
   // Characters of two, three and four bytes, U+FFFD itself among them.
-  for (const VariableRoad road : kEveryVariableRoad) {
-    EXPECT_TRUE(
-        giveVariables(road, {{"\xC3\xA9t\xC3\xA9", "\xE3\x81\x82\xF0\x9F\x98\x80"}, {"V", "\xEF\xBF\xBD"}}));
-  }
+  expectBrokenRefusedAndWholeArriving(
+      "UTF-8", broken, {{"\xC3\xA9t\xC3\xA9", "\xE3\x81\x82\xF0\x9F\x98\x80"}, {"V", "\xEF\xBF\xBD"}});
 }
 
 TEST_F(Utf8Arguments, RandomVariablesArriveWholeOrStartNothing) {
