@@ -118,6 +118,16 @@ bool endsInSeparator(std::string_view path) {
   return !path.empty() && last == path.size() - 1 && gen_is_dirsep(path.back());
 }
 
+std::string_view withoutTrailingSeparators(std::string_view dir) {
+  size_t end = 0;
+  for (size_t i = 0; i < dir.size();) {
+    const size_t length = os_ansi_character_length(dir.substr(i, 2));
+    i += length;
+    if (!gen_is_dirsep(dir[i - length])) end = i;
+  }
+  return dir.substr(0, end);
+}
+
 std::string_view separatorAfter(std::string_view dir) {
   return dir.empty() || endsInSeparator(dir) ? "" : std::string_view(&currentSeparator, 1);
 }

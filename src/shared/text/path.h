@@ -14,6 +14,9 @@ char gen_set_path_separator(char separator);
 // ANSI code page, which may be that of a backslash.
 bool endsInSeparator(std::string_view path);
 
+// `dir` without the separators at its end; the second byte of a two-byte character stays.
+std::string_view withoutTrailingSeparators(std::string_view dir);
+
 // What goes between `dir` and a name in it: that separator, or nothing when `dir` is empty or ends in one.
 std::string_view separatorAfter(std::string_view dir);
 

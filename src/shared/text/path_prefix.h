@@ -4,14 +4,7 @@
 #include <string_view>
 
 #include "text/characters.h"
-#include "text/path.h"
 #include "text/path_components.h"
-
-// The second byte of a two-byte character stays (see endsInSeparator).
-inline std::string_view withoutTrailingSeparators(std::string_view dir) {
-  while (endsInSeparator(dir)) dir.remove_suffix(1);
-  return dir;
-}
 
 // Neither case nor the kind of separator counts.
 constexpr bool sameInPath(char a, char b) {

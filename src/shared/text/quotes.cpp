@@ -1,7 +1,6 @@
 #include "text/quotes.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "text/concat.h"
 #include "text/copy.h"
@@ -34,12 +33,6 @@ char gen_shell_quote_char(const char* text) {
   const bool holdsDouble = holdsAnyOf(text, "\"");
   if (holdsDouble == holdsAnyOf(text, "'")) return '\0';
   return holdsDouble ? '\'' : '"';
-}
-
-size_t commandWordLength(const char* command) {
-  if (*command != '"') return std::strcspn(command, " \t");
-  const char* closing = std::strchr(command + 1, '"');
-  return closing ? closing + 1 - command : 0;
 }
 
 char* gen_unquote_double_c(const char* text) { return gen_c_unescape_strip(text, '"', /*decode=*/true); }

@@ -23,10 +23,6 @@ char* gen_unquote_double_c(const char* text);
 char* gen_unquote_single_c(const char* text);
 char* gen_c_unquote(const char* text);
 
-// The length of the first word of a command, up to a blank or a tab, or with its quotes when it begins with
-// one; 0 when they are not closed.
-size_t commandWordLength(const char* command);
-
 // Undoes gen_quote_if_needed: escapes are decoded only in a text that begins with a double quote.
 char* gen_unquote(const char* text);
 

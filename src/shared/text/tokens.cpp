@@ -61,3 +61,9 @@ void gen_split_first_word(const char* text, char** word, const char** rest) {
   *word = newText(withoutQuotes(withoutQuotes({text, end})));
   if (*end) *rest = end + 1;
 }
+
+size_t commandWordLength(const char* command) {
+  if (*command != '"') return std::strcspn(command, " \t");
+  const char* closing = std::strchr(command + 1, '"');
+  return closing ? closing + 1 - command : 0;
+}

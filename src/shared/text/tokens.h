@@ -1,6 +1,7 @@
 // Cutting a text into tokens, one at a time.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 // Takes what stands before the first of the `separators` off the front of `rest`, and that separator too.
@@ -17,3 +18,7 @@ char* gen_strsep(char* text, const char* delimiters, char** next);
 // Cuts a command line at its first space outside double quotes. `word` receives a new text without up to
 // two pairs of enclosing quotes; `rest` points behind the space, or is null when there is none.
 void gen_split_first_word(const char* text, char** word, const char** rest);
+
+// The length of the first word of a command, up to a blank or a tab, or with its quotes when it begins with
+// one; 0 when they are not closed.
+size_t commandWordLength(const char* command);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "support/allocation_tracker.h"
@@ -207,4 +209,11 @@ TEST_F(Path, LeadsFromOneAbsolutePathToAnother) {
   for (const auto& [base, target, atMostUp, expected] : cases) {
     EXPECT_EQ(take(relativePath(base, target, atMostUp)), expected) << base << " to " << target;
   }
+}
+
+// However long a run of separators a text from outside ends in, each goes in one pass over the text.
+TEST_F(Path, DropsTrailingSeparatorsInOnePass) {
+  const std::pair<std::string, std::string_view> cases[] = {
+      {"a/b//\\", "a/b"}, {"///", ""}, {"", ""}, {"a", "a"}, {"a/" + std::string(1 << 20, '/'), "a"}};
+  for (const auto& [dir, kept] : cases) EXPECT_EQ(withoutTrailingSeparators(dir), kept) << dir.size();
 }

@@ -24,6 +24,7 @@
 #include "text/path_extension.h"
 #include "text/quotes.h"
 #include "text/search.h"
+#include "text/tokens.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "text/inspect.h"
 #include "text/path_components.h"
 #include "text/path_extension.h"
-#include "text/quotes.h"
 #include "text/search.h"
+#include "text/tokens.h"
 
 namespace {
 
